@@ -1,0 +1,36 @@
+# Shared helpers for the folders' CMakeLists.
+
+# tovrin_test(name SOURCES a.cpp ... LIBS lib ...): a GoogleTest program registered with CTest.
+function(tovrin_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    TOVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TOVRIN_PROGRAM_DIR="${TOVRIN_PROGRAM_DIR}"
+    TOVRIN_TOOLS_DIR="${TOVRIN_TOOLS_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 600)
+endfunction()
+
+# tovrin_bench(name SOURCES ... LIBS ...): a Google Benchmark program in build/bench.
+function(tovrin_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    TOVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TOVRIN_PROGRAM_DIR="${TOVRIN_PROGRAM_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# tovrin_tool(name SOURCES ... LIBS ...): a small command-line program in build/tools.
+function(tovrin_tool name)
+  cmake_parse_arguments(X "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${X_SOURCES})
+  target_link_libraries(${name} PRIVATE ${X_LIBS} Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOVRIN_TOOLS_DIR})
+endfunction()

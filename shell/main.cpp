@@ -1,0 +1,18 @@
+// Tovrin's start-up. The window does not exist yet: the program loads what is built,
+// says so in one line and ends.
+#include <cstdio>
+#include <exception>
+
+#include "core/text_util.h"
+
+int main()
+{
+    try {
+        // A round trip through the text foundations proves the core library is linked and sane.
+        requireValid(toUtf8(utf8ToWide("Tovrin")) == "Tovrin");
+        std::puts("Tovrin: core foundations built (text, files, positions and move tree); the window is not built yet.");
+        return 0;
+    } catch (const std::exception&) {
+        return 2;
+    }
+}
