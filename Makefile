@@ -9,10 +9,11 @@ CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 900
 setup:
 	bash scripts/setup.sh
 
-$(BUILD)/CMakeCache.txt:
+# Order-only on setup: under make -j the configure step must still wait for the packages.
+$(BUILD)/CMakeCache.txt: | setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-$(BUILD_ASAN)/CMakeCache.txt:
+$(BUILD_ASAN)/CMakeCache.txt: | setup
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_SANITIZE=ON
 
 build: setup $(BUILD)/CMakeCache.txt

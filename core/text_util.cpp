@@ -1,8 +1,6 @@
 #include "core/text_util.h"
 
 #include <atomic>
-#include <cwctype>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/clock.h"
@@ -19,6 +17,19 @@ const char* const tempInfix = ".tovrin-tmp-";
 bool isDroppedFromNames(char16_t u)
 {
     return u < 0x20 || u == 0x7F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// Unicode White_Space, fixed here rather than taken from the C locale, so that a name is
+// trimmed the same way whatever locale a library may have switched to (U+3000 included).
+bool isNameSpace(char16_t u)
+{
+    return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680 ||
+           (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000;
+}
+
+bool isHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
 }
 } // namespace
 
@@ -60,10 +71,10 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
     platform::FileLease lease;
     if (!leaseHeld && !platform::takeLease(target.string() + leaseSuffix, lease)) return false;
 
-    std::ostringstream name;
-    name << target.string() << tempInfix << platform::processId() << '-' << platform::monotonicMillis() << '-'
-         << (tempFileCounter.fetch_add(1) + 1);
-    const bool ok = platform::replaceFileDurably(target, name.str(), bytes);
+    const std::string tempName = target.string() + tempInfix + std::to_string(platform::processId()) + '-' +
+                                 std::to_string(platform::monotonicMillis()) + '-' +
+                                 std::to_string(tempFileCounter.fetch_add(1) + 1);
+    const bool ok = platform::replaceFileDurably(target, tempName, bytes);
 
     platform::releaseLease(lease);
     return ok;
@@ -75,12 +86,15 @@ std::u16string cleanName(std::u16string_view text, std::size_t maximum)
     for (char16_t u : text) {
         if (!isDroppedFromNames(u)) kept.push_back(u);
     }
-    auto isSpace = [](char16_t u) { return std::iswspace(static_cast<wint_t>(u)) != 0; };
-    while (!kept.empty() && isSpace(kept.back())) kept.pop_back();
+    while (!kept.empty() && isNameSpace(kept.back())) kept.pop_back();
     std::size_t first = 0;
-    while (first < kept.size() && isSpace(kept[first])) ++first;
+    while (first < kept.size() && isNameSpace(kept[first])) ++first;
     kept.erase(0, first);
-    if (kept.size() > maximum) kept.resize(maximum);
+    if (kept.size() > maximum) {
+        kept.resize(maximum);
+        // A cut through a surrogate pair would leave half a character, saved as U+FFFD.
+        if (!kept.empty() && isHighSurrogate(kept.back())) kept.pop_back();
+    }
     return kept;
 }
 

@@ -27,7 +27,8 @@ void requireValid(bool condition);
 // False (target untouched) when the lease is held elsewhere or any step fails.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool leaseHeld);
 
-// Drops control and direction-override characters, trims whitespace, cuts to maximum UTF-16 units.
+// Drops control and direction-override characters, trims Unicode whitespace, cuts to maximum
+// UTF-16 units (one less when the cut would split a surrogate pair).
 std::u16string cleanName(std::u16string_view text, std::size_t maximum);
 
 // Monotonic clocks with an arbitrary origin.

@@ -9,11 +9,6 @@
 namespace platform {
 
 namespace {
-void closeQuietly(int fd)
-{
-    if (fd >= 0) ::close(fd);
-}
-
 bool writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
@@ -73,7 +68,8 @@ bool takeLease(const std::filesystem::path& leasePath, FileLease& lease)
     // A holder may unlink the file between our open and our lock; then the lock
     // sits on a dead file and we try again on the new one.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(leasePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // O_NOFOLLOW: a planted link must not make us lock (and later unlink) some other file.
+        const int fd = ::open(leasePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
@@ -114,6 +110,11 @@ bool replaceFileDurably(const std::filesystem::path& target, const std::filesyst
     }
     ::unlink(tempPath.c_str());
     return false;
+}
+
+bool makeFifo(const std::filesystem::path& path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0;
 }
 
 int processId()

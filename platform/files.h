@@ -28,6 +28,9 @@ void releaseLease(FileLease& lease);
 bool replaceFileDurably(const std::filesystem::path& target, const std::filesystem::path& tempPath,
                         std::string_view bytes);
 
+// A named pipe; used to check that readers refuse what is not a regular file.
+bool makeFifo(const std::filesystem::path& path);
+
 int processId();
 
 } // namespace platform

@@ -1,0 +1,80 @@
+// What the game logic needs from the board and game screens: board input, move feedback,
+// practice judgement and the command dispatcher. The game screens define all of these.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/game_types.h"
+
+// Board input. Squares are cells 0..80, 81..87 for the shogi pieces in hand, -1 none.
+extern std::int32_t selectedSquare;
+extern std::int32_t dragSquare;
+extern std::vector<std::int32_t> jumpPath;    // landing cells entered of a checkers multi-jump
+extern std::vector<std::int32_t> moveChooser; // legal-move indexes that fit the last click
+extern std::deque<std::pair<std::int32_t, std::int32_t>> premoveQueue; // (from, to), oldest first
+extern std::deque<std::int32_t> clickQueue;   // clicks waiting for the engine's answer, at most 24
+extern std::uint8_t premovesOn;
+
+// Empties the selection, both candidate lists, the queued premoves and clicks, and repaints.
+void clearBoardInput();
+// Handles one click on a square (selection, premove, move matching, commit through playMove).
+void onBoardClick(std::int32_t square);
+// The side the local user may enter premoves for now, -1 none.
+std::int32_t localControlledSide();
+
+struct UserArrow {
+    std::int32_t fromSquare = -1;
+    std::int32_t toSquare = -1;  // equal to fromSquare for a square mark
+    std::uint32_t colour = 0;    // 0xRRGGBB
+    std::string positionText;    // the position the arrow belongs to
+};
+extern std::vector<UserArrow> userArrows;
+
+// What just happened on the board, for the effects, sound and rumble of the move feedback.
+enum class BoardEventKind : std::int32_t { QuietMove = 0, Capture = 1, Promotion = 2, Check = 3, GameOver = 4, LowTime = 5 };
+
+struct BoardEvent {
+    GameKind gameKind = GameKind::Chess;
+    BoardEventKind kind = BoardEventKind::QuietMove;
+    std::int32_t fromSquare = -1;
+    std::int32_t toSquare = -1;    // checkers: the last landing cell
+    std::int32_t captureCount = 0; // the 'x' characters of the move id
+    char movedPiece = '.';
+    char capturedPiece = '.';
+    std::uint8_t promotion = 0;
+    std::uint8_t movedWasPromoted = 0;
+    std::vector<std::int32_t> path;
+    std::int32_t speedClass = 1;   // from effectSpeedClass
+    std::int32_t ply = 0;          // moves from the root to the current node
+};
+
+void moveFeedback(const BoardEvent& event);
+// A BoardEvent without a move (low time, a Link game ended by the host), then moveFeedback.
+void boardEventFeedback(BoardEventKind kind, std::int32_t toSquare, char capturedPiece, std::int32_t captureCount);
+// 0 fast time control or motion level 50, 2 motion level 180, else 1.
+std::int32_t effectSpeedClass();
+
+// Grades the user's practice answer against the stored best score; true when nothing more is to be done.
+bool judgeTrainingMove(std::int32_t score);
+// Opening-weakness practice: goes to the first slip of the current line.
+void findOpeningSlip();
+
+// Whether the piece on from (a 64-cell chess board text) attacks to.
+bool attacksSquare(std::string_view board, std::int32_t from, std::int32_t to);
+
+// The localised result and reason of the current game end.
+std::u16string resultReasonText();
+
+// Panel pages reset when an engine job is posted.
+extern std::int32_t candidateListPage;
+extern std::int32_t practiceListPage;
+// Sets the panels' scroll and selection counters to 0.
+void resetPanelCounters();
+
+using CommandId = std::int32_t;
+void runCommand(CommandId command);

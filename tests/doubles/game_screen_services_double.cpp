@@ -1,0 +1,77 @@
+#include "tests/doubles/recording.h"
+
+std::int32_t selectedSquare = -1;
+std::int32_t dragSquare = -1;
+std::vector<std::int32_t> jumpPath;
+std::vector<std::int32_t> moveChooser;
+std::deque<std::pair<std::int32_t, std::int32_t>> premoveQueue;
+std::deque<std::int32_t> clickQueue;
+std::uint8_t premovesOn = 1;
+std::vector<UserArrow> userArrows;
+std::int32_t candidateListPage = 0;
+std::int32_t practiceListPage = 0;
+
+// Does what the real one promises to the game logic, so that state checks after it hold.
+void clearBoardInput()
+{
+    selectedSquare = -1;
+    dragSquare = -1;
+    jumpPath.clear();
+    moveChooser.clear();
+    premoveQueue.clear();
+    clickQueue.clear();
+    sceneDirty = 1;
+    boardDirty = 1;
+    ++serviceCalls.boardInputClears;
+}
+
+void onBoardClick(std::int32_t square)
+{
+    serviceCalls.boardClicks.push_back(square);
+}
+
+std::int32_t localControlledSide()
+{
+    return serviceReplies.localControlledSide;
+}
+
+void moveFeedback(const BoardEvent& event)
+{
+    serviceCalls.feedbackEvents.push_back(event);
+}
+
+void boardEventFeedback(BoardEventKind kind, std::int32_t toSquare, char capturedPiece, std::int32_t captureCount)
+{
+    serviceCalls.boardEventFeedbacks.push_back({kind, toSquare, capturedPiece, captureCount});
+}
+
+std::int32_t effectSpeedClass()
+{
+    return serviceReplies.effectSpeedClass;
+}
+
+bool judgeTrainingMove(std::int32_t score)
+{
+    serviceCalls.judgedScores.push_back(score);
+    return serviceReplies.judgeTrainingMove;
+}
+
+void findOpeningSlip()
+{
+    ++serviceCalls.openingSlipSearches;
+}
+
+std::u16string resultReasonText()
+{
+    return serviceReplies.resultReasonText;
+}
+
+void resetPanelCounters()
+{
+    ++serviceCalls.panelCounterResets;
+}
+
+void runCommand(CommandId command)
+{
+    serviceCalls.commands.push_back(command);
+}
