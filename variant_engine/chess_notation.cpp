@@ -57,14 +57,16 @@ std::string moveIdText(ChessMove move)
 
 bool findLegalMove(const ChessPosition& p, std::string_view id, ChessMove& move)
 {
+    if (id.size() < 4 || id.size() > 5) return false;
     MoveList legal;
     generateLegalMoves(p, legal);
-    std::string text;
     for (int i = 0; i < legal.count; ++i) {
-        text.clear();
-        appendMoveId(text, legal.moves[i]);
-        if (text == id) {
-            move = legal.moves[i];
+        const ChessMove m = legal.moves[i];
+        const char text[5] = {static_cast<char>('a' + fileOf(moveFrom(m))), static_cast<char>('1' + rankOf(moveFrom(m))),
+                              static_cast<char>('a' + fileOf(moveTo(m))), static_cast<char>('1' + rankOf(moveTo(m))),
+                              isPromotion(m) ? promotionLetters[promotionType(m) - Knight] : '\0'};
+        if (std::string_view(text, isPromotion(m) ? 5 : 4) == id) {
+            move = m;
             return true;
         }
     }

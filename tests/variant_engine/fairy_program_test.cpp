@@ -320,7 +320,7 @@ TEST_F(FairyProgram, BadInputNeverCrashesOrLeavesAnotherPosition)
     send("   ");
     send("\r");
     send(std::string(2000000, 'z'));
-    send("isready");
+    send("isready\r");
     EXPECT_EQ(reply(""), "readyok");
     EXPECT_EQ(stateAfter(good), goodState);
 
