@@ -1,8 +1,10 @@
 #include "variant_engine/chess_fen.h"
 #include "variant_engine/chess_game.h"
+#include "variant_engine/chess_movegen.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -98,4 +100,30 @@ TEST(ChessFen, MovesKeepTheClocksAndRights)
     EXPECT_EQ(writeChessFen(game.position), "1rbqkb1r/pppppppp/2n5/8/2BPn3/5N2/PPP2PPP/RNBQ1RK1 b k - 0 7");
     ASSERT_FALSE(playChessMove(game, "e8g8"));
     EXPECT_EQ(game.history.size(), 14u);
+}
+
+// Every position reached in play must pass the reader, read back to the same text, and carry
+// the same key as a position built from scratch (the key is updated move by move).
+TEST(ChessFen, PositionsReachedInPlayReadBackWithTheSameKey)
+{
+    std::mt19937 random(20240611);
+    for (const char* text : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"}) {
+        for (int game = 0; game < 20; ++game) {
+            ChessPosition p;
+            ASSERT_TRUE(readChessFen(text, p));
+            for (int ply = 0; ply < 120; ++ply) {
+                MoveList legal;
+                generateLegalMoves(p, legal);
+                if (legal.count == 0) break;
+                applyMove(p, legal.moves[random() % static_cast<unsigned>(legal.count)]);
+                const std::string written = writeChessFen(p);
+                ChessPosition reread;
+                ASSERT_TRUE(readChessFen(written, reread)) << written;
+                EXPECT_EQ(writeChessFen(reread), written);
+                EXPECT_EQ(repetitionKey(reread), repetitionKey(p)) << written;
+            }
+        }
+    }
 }

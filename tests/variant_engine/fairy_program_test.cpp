@@ -164,7 +164,7 @@ TEST_F(FairyProgram, MateStalemateAndCheck)
     EXPECT_EQ(stalemate.cannotWin1, 1);
     EXPECT_EQ(stalemate.cannotWin0, 0);
 
-    // In check with a way out: only the moves that answer the check, and the mating move marked.
+    // A mating move carries '#'; in check, only the answers to the check are listed.
     const StateReply check = parseState(stateAfter("position startpos moves e2e4 f7f6 d2d4 g7g5"));
     EXPECT_EQ(check.inCheck, 0);
     EXPECT_TRUE(hasMove(check, "d1h5:Qh5#"));
