@@ -1,0 +1,38 @@
+// Child processes that talk over pipes: the engine programs and our own helpers.
+// The child gets its own process group and dies with us; stop kills the whole group.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct ChildProcess {
+    int pid = -1;      // -1 while no child runs
+    int inputFd = -1;  // write end of the child's standard input
+    int outputFd = -1; // read end of the child's standard output and standard error
+};
+
+enum class ChildOutput { Data, Timeout, Closed };
+
+// Starts program with the given arguments (no shell, no PATH search); arguments exclude the
+// program name itself. Throws "validation" when the pipes or the process cannot be created or
+// the program cannot be executed. Ignores SIGPIPE for the whole process, so a write to a child
+// that has gone fails instead of killing us.
+void startChild(ChildProcess& child, const std::filesystem::path& program,
+                const std::vector<std::string>& arguments = {});
+
+// Writes the text and a line feed; throws "validation" unless every byte is written.
+void writeLineToChild(ChildProcess& child, std::string_view text);
+
+// Appends whatever output arrives within timeoutMs (at most one read). Closed once the
+// output has ended, or when no child runs.
+ChildOutput readFromChild(ChildProcess& child, std::string& output, int timeoutMs);
+
+// Kills the child's process group, reaps the child and closes the pipes. Safe on a record
+// that never started or whose start failed; the record can be started again afterwards.
+void stopChild(ChildProcess& child);
+
+} // namespace platform
