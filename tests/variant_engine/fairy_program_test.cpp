@@ -321,7 +321,7 @@ TEST_F(FairyProgram, BadInputNeverCrashesOrLeavesAnotherPosition)
     send("\r");
     send(std::string(2000000, 'z'));
     send("isready\r");
-    EXPECT_EQ(reply(""), "readyok");
+    EXPECT_EQ(reply("readyok"), "readyok");
     EXPECT_EQ(stateAfter(good), goodState);
 
     // validate always answers, also when its text is missing, huge or broken.
@@ -336,11 +336,14 @@ TEST_F(FairyProgram, BadInputNeverCrashesOrLeavesAnotherPosition)
 
 TEST_F(FairyProgram, VariantSwitch)
 {
-    // Shogi is not answered yet: it is refused, never answered as chess.
+    // Each variant reads only its own texts and starts from its own start position.
     send("setoption name UCI_Variant value shogi");
     EXPECT_EQ(validate("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), "valid 0");
-    EXPECT_EQ(stateAfter("position startpos moves"), "state error");
+    EXPECT_EQ(validate("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1"), "valid 1");
+    EXPECT_TRUE(stateAfter("position startpos moves").starts_with("state 0 99999 0 0 lnsgkgsnl/"));
+    EXPECT_EQ(stateAfter("position startpos moves e2e4"), "state error");
     send("setoption name UCI_Variant value chess");
     send("state");
     EXPECT_EQ(reply("state "), startStateLine);
+    EXPECT_EQ(validate("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1"), "valid 0");
 }

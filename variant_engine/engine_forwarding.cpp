@@ -1,0 +1,70 @@
+#include "variant_engine/engine_forwarding.h"
+
+#include "variant_engine/child_lines.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int handshakeMs = 10000;
+// How long the reader waits for output before looking at its stop flag again.
+constexpr int readerWakeMs = 25;
+
+void relayLoop(ForwardedEngine& engine, std::string pending)
+{
+    for (;;) {
+        const std::size_t end = pending.rfind('\n');
+        if (end != std::string::npos) {
+            // All whole lines in one write; the unfinished rest waits for its line feed.
+            engine.relay(std::string_view(pending).substr(0, end + 1));
+            pending.erase(0, end + 1);
+        }
+        if (engine.stopReading) return;
+        if (platform::readFromChild(engine.child, pending, readerWakeMs) == platform::ChildOutput::Closed) {
+            engine.outputEnded = true;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool startForwardedEngine(ForwardedEngine& engine, const std::string& program)
+{
+    stopForwardedEngine(engine);
+    try {
+        platform::startChild(engine.child, program);
+        platform::writeLineToChild(engine.child, "uci");
+        ChildLineReader handshake;
+        std::string line;
+        if (!readChildLineWithPrefix(engine.child, handshake, "uciok", line, handshakeMs)) {
+            throw std::runtime_error("timeout");
+        }
+        engine.stopReading = false;
+        engine.outputEnded = false;
+        engine.reader = std::thread(relayLoop, std::ref(engine), std::move(handshake.pending));
+        return true;
+    } catch (const std::exception&) {
+        platform::stopChild(engine.child);
+        return false;
+    }
+}
+
+bool sendToEngine(ForwardedEngine& engine, std::string_view line)
+{
+    if (!engineRunning(engine)) return false;
+    try {
+        platform::writeLineToChild(engine.child, line);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void stopForwardedEngine(ForwardedEngine& engine)
+{
+    engine.stopReading = true;
+    if (engine.reader.joinable()) engine.reader.join();
+    platform::stopChild(engine.child);
+    engine.outputEnded = false;
+}
