@@ -9,6 +9,12 @@ namespace {
 constexpr int handshakeMs = 10000;
 // How long the reader waits for output before looking at its stop flag again.
 constexpr int readerWakeMs = 25;
+constexpr std::string_view noMoveLine = "bestmove (none)\n";
+
+bool holdsBestMove(std::string_view lines)
+{
+    return lines.starts_with("bestmove") || lines.find("\nbestmove") != std::string_view::npos;
+}
 
 void relayLoop(ForwardedEngine& engine, std::string pending)
 {
@@ -16,12 +22,15 @@ void relayLoop(ForwardedEngine& engine, std::string pending)
         const std::size_t end = pending.rfind('\n');
         if (end != std::string::npos) {
             // All whole lines in one write; the unfinished rest waits for its line feed.
-            engine.relay(std::string_view(pending).substr(0, end + 1));
+            const std::string_view lines = std::string_view(pending).substr(0, end + 1);
+            if (holdsBestMove(lines)) engine.searching = false;
+            engine.relay(lines);
             pending.erase(0, end + 1);
         }
         if (engine.stopReading) return;
         if (platform::readFromChild(engine.child, pending, readerWakeMs) == platform::ChildOutput::Closed) {
             engine.outputEnded = true;
+            if (engine.searching.exchange(false)) engine.relay(noMoveLine);
             return;
         }
     }
@@ -67,4 +76,5 @@ void stopForwardedEngine(ForwardedEngine& engine)
     if (engine.reader.joinable()) engine.reader.join();
     platform::stopChild(engine.child);
     engine.outputEnded = false;
+    engine.searching = false;
 }

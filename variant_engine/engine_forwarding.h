@@ -18,6 +18,9 @@ struct ForwardedEngine {
     std::thread reader;
     std::atomic<bool> stopReading{false};
     std::atomic<bool> outputEnded{false}; // the engine closed its output: it has gone
+    // A search was sent and its "bestmove" has not come yet. Should the engine die meanwhile, the
+    // reader answers for it, so that nobody waits for a move that will never come.
+    std::atomic<bool> searching{false};
     // Writes whole lines (each with its line feed) to Fairy's output; called from the reader thread.
     std::function<void(std::string_view)> relay;
 };

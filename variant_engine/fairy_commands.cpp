@@ -201,9 +201,18 @@ bool ensureEngine(FairySession& session)
 
 void search(FairySession& session, const std::vector<std::string_view>& words, std::string& replies)
 {
-    if (session.positionBroken || !ensureEngine(session) ||
-        !sendToEngine(*session.engine, session.positionCommand) || !sendToEngine(*session.engine, joinWords(words))) {
+    ForwardedEngine& engine = *session.engine;
+    if (session.positionBroken || !ensureEngine(session)) {
         replies += noMoveReply;
+        return;
+    }
+    // A perft count ends without a best move.
+    engine.searching = words.size() < 2 || words[1] != "perft";
+    if (!sendToEngine(engine, session.positionCommand) || !sendToEngine(engine, joinWords(words))) {
+        // The engine has gone; its reader may have answered already. The next search starts a new one.
+        const bool unanswered = engine.searching.exchange(false);
+        stopForwardedEngine(engine);
+        if (unanswered) replies += noMoveReply;
     }
 }
 
