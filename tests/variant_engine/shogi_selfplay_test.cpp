@@ -2,6 +2,7 @@
 // (its "go perft 1") and position text ("d") must be ours, and its best move one of our move ids.
 #include "variant_engine/child_lines.h"
 #include "variant_engine/shogi_movegen.h"
+#include "variant_engine/shogi_notation.h"
 #include "variant_engine/shogi_text.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,15 @@ TEST_F(ShogiSelfPlayWithFairyStockfish, EngineMovesAndTextsAreOurs)
             }
             for (const std::string& id : ours) ASSERT_TRUE(engineIds.contains(id)) << id << " after " << command;
             engineIds.clear();
+
+            // Each notation names one move, and keeps clear of the characters of the state line.
+            std::set<std::string> notations;
+            for (int i = 0; i < legal.count; ++i) {
+                std::string notation;
+                shogi::appendNotation(notation, p, legal, legal.moves[i]);
+                ASSERT_EQ(notation.find_first_of(" :|"), std::string::npos) << notation;
+                ASSERT_TRUE(notations.insert(notation).second) << notation << " twice after " << command;
+            }
 
             send("d");
             const std::string fen = awaitLine("Fen: ").substr(5);
