@@ -1,8 +1,8 @@
 #include "variant_engine/shogi_text.h"
 
+#include "variant_engine/position_text_fields.h"
 #include "variant_engine/shogi_movegen.h"
 
-#include <algorithm>
 #include <array>
 
 namespace shogi {
@@ -10,46 +10,10 @@ namespace shogi {
 namespace {
 
 constexpr std::string_view startText = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1";
-constexpr std::string_view positionTextAlphabet = " -0123456789KQRBNPSGLkqrbnpsglwabcdefghi:/[],+W";
-constexpr std::size_t longestPositionText = 250;
 constexpr std::string_view typeLetters = "PLNSGBRK"; // by base type
 constexpr int handWriteOrder[handTypeCount] = {Rook, Bishop, Gold, Silver, Knight, Lance, Pawn};
 // How many pieces of each base type the set holds, both sides together.
 constexpr int setTotals[handTypeCount] = {18, 4, 4, 4, 4, 2, 2};
-
-struct Fields {
-    std::array<std::string_view, 6> field;
-    int fieldCount = 0;
-};
-
-Fields splitFields(std::string_view text)
-{
-    Fields f;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        const std::size_t end = std::min(text.find(' ', i), text.size());
-        if (f.fieldCount < 6) f.field[f.fieldCount] = text.substr(i, end - i);
-        ++f.fieldCount;
-        i = end;
-    }
-    return f;
-}
-
-bool isDecimal(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int decimalValue(std::string_view text)
-{
-    int value = 0;
-    for (char c : text) value = value * 10 + (c - '0');
-    return value;
-}
 
 // The side and base type of a piece letter; false for anything else.
 bool letterPiece(char c, int& side, int& type)
@@ -139,15 +103,9 @@ void appendSquare(std::string& out, int square)
 
 bool readPositionText(std::string_view text, Position& p)
 {
-    if (text.empty() || text.size() > longestPositionText) return false;
-    if (text.find_first_not_of(positionTextAlphabet) != std::string_view::npos) return false;
-    const Fields f = splitFields(text);
-    if (f.fieldCount != 6) return false;
-    if (f.field[1] != "w" && f.field[1] != "b") return false;
-    if (f.field[2] != "-" || f.field[3] != "-") return false;
-    if (f.field[4].size() > 3 || f.field[5].size() > 4 || !isDecimal(f.field[4]) || !isDecimal(f.field[5])) {
-        return false;
-    }
+    PositionTextFields f;
+    if (!positionTextShapeAccepted(text, f)) return false;
+    if (f.field[2] != "-" || f.field[3] != "-" || !isDecimal(f.field[4]) || !isDecimal(f.field[5])) return false;
     const std::string_view first = f.field[0];
     const std::size_t open = first.find('[');
     if (open == std::string_view::npos || first.back() != ']') return false;

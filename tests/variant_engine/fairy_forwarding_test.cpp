@@ -2,7 +2,7 @@
 // Fairy answering its own commands meanwhile, and no engine left behind when Fairy dies.
 #include "platform/clock.h"
 #include "platform/process_basics.h"
-#include "variant_engine/child_lines.h"
+#include "fairy_pipe_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int patienceMs = 20000;
-const std::string fairyPath = std::string(TOVRIN_PROGRAM_DIR) + "/Fairy";
 
 // Field 4 of /proc/<pid>/stat is the parent; field 3 the state (Z for a zombie).
 struct ProcessInfo {
@@ -57,20 +55,8 @@ bool processAlive(int pid)
     return readProcess(pid, info) && info.state != 'Z';
 }
 
-class FairyForwarding : public testing::Test {
+class FairyForwarding : public FairyPipeTest {
 protected:
-    void SetUp() override { platform::startChild(fairy, fairyPath); }
-    void TearDown() override { platform::stopChild(fairy); }
-
-    void send(const std::string& line) { platform::writeLineToChild(fairy, line); }
-
-    std::string line()
-    {
-        std::string text;
-        EXPECT_TRUE(readChildLine(fairy, reader, text, patienceMs)) << "Fairy fell silent";
-        return text;
-    }
-
     // Lines up to and including the first that begins with prefix.
     std::vector<std::string> linesThrough(const std::string& prefix)
     {
@@ -103,9 +89,6 @@ protected:
         words >> word >> move;
         return move;
     }
-
-    platform::ChildProcess fairy;
-    ChildLineReader reader;
 };
 
 bool contains(const std::vector<std::string>& items, const std::string& item)

@@ -1,5 +1,5 @@
 // Conversations with the Fairy program over its pipes, as the rules service holds them.
-#include "variant_engine/child_lines.h"
+#include "fairy_pipe_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int patienceMs = 20000;
-const std::string fairyPath = std::string(TOVRIN_PROGRAM_DIR) + "/Fairy";
 
 const std::string startStateLine =
     "state 0 99999 0 0 rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1| a2a3:a3 b2b3:b3 c2c3:c3 d2d3:d3 "
@@ -57,36 +55,7 @@ bool hasMove(const StateReply& reply, const std::string& item)
     return false;
 }
 
-class FairyProgram : public testing::Test {
-protected:
-    void SetUp() override { platform::startChild(fairy, fairyPath); }
-    void TearDown() override { platform::stopChild(fairy); }
-
-    void send(const std::string& line) { platform::writeLineToChild(fairy, line); }
-
-    std::string reply(const std::string& prefix)
-    {
-        std::string line;
-        EXPECT_TRUE(readChildLineWithPrefix(fairy, reader, prefix, line, patienceMs)) << "no " << prefix;
-        return line;
-    }
-
-    std::string stateAfter(const std::string& positionCommand)
-    {
-        send(positionCommand);
-        send("state");
-        return reply("state ");
-    }
-
-    std::string validate(const std::string& text)
-    {
-        send("validate " + text);
-        return reply("valid");
-    }
-
-    platform::ChildProcess fairy;
-    ChildLineReader reader;
-};
+using FairyProgram = FairyPipeTest;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Shogi conversations with the Fairy program: the state of a position, the rules that limit
 // moves and drops, repetitions and the validate query.
-#include "variant_engine/child_lines.h"
+#include "fairy_pipe_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int patienceMs = 20000;
-const std::string fairyPath = std::string(TOVRIN_PROGRAM_DIR) + "/Fairy";
 
 const std::string startStateLine =
     "state 0 99999 0 0 lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1| h2c2:R-7h h2d2:R-6h "
@@ -50,40 +48,16 @@ StateReply parseState(const std::string& line)
     return reply;
 }
 
-class ShogiProgram : public testing::Test {
+class ShogiProgram : public FairyPipeTest {
 protected:
     void SetUp() override
     {
-        platform::startChild(fairy, fairyPath);
+        FairyPipeTest::SetUp();
         send("setoption name UCI_Variant value shogi");
     }
-    void TearDown() override { platform::stopChild(fairy); }
 
-    void send(const std::string& line) { platform::writeLineToChild(fairy, line); }
-
-    std::string reply(const std::string& prefix)
-    {
-        std::string line;
-        EXPECT_TRUE(readChildLineWithPrefix(fairy, reader, prefix, line, patienceMs)) << "no " << prefix;
-        return line;
-    }
-
-    std::string stateLineAfter(const std::string& positionCommand)
-    {
-        send(positionCommand);
-        send("state");
-        return reply("state ");
-    }
+    std::string stateLineAfter(const std::string& positionCommand) { return FairyPipeTest::stateAfter(positionCommand); }
     StateReply stateAfter(const std::string& positionCommand) { return parseState(stateLineAfter(positionCommand)); }
-
-    std::string validate(const std::string& text)
-    {
-        send("validate " + text);
-        return reply("valid");
-    }
-
-    platform::ChildProcess fairy;
-    ChildLineReader reader;
 };
 
 } // namespace
