@@ -82,8 +82,9 @@ std::string withSortedHand(std::string text)
     return text;
 }
 
-// A pawn dropped in front of the king that leaves no reply. The engine plays these; the rules
-// forbid them, so they are the one move of the engine that we refuse.
+// A pawn dropped in front of the king that leaves no reply. The engine lists these among its
+// moves (its search scores them as lost); the rules forbid them, so they are the one move of the
+// engine that we refuse.
 bool isPawnDropMate(const shogi::Position& p, const std::string& id)
 {
     if (id.size() != 4 || id[0] != 'P' || id[1] != '@') return false;
@@ -130,7 +131,13 @@ TEST_F(ShogiSelfPlayWithFairyStockfish, EngineMovesAndTextsAreOurs)
 
             send("d");
             const std::string fen = awaitLine("Fen: ").substr(5);
-            ASSERT_EQ(withSortedHand(fen), withSortedHand(shogi::writePositionText(p))) << command;
+            const std::string ourText = shogi::writePositionText(p);
+            ASSERT_EQ(withSortedHand(fen), withSortedHand(ourText)) << command;
+            // Our text reads back as the same position, down to the repetition key.
+            shogi::Position readBack;
+            ASSERT_TRUE(shogi::readPositionText(ourText, readBack)) << ourText;
+            ASSERT_EQ(readBack.key, p.key) << ourText;
+            ASSERT_EQ(shogi::writePositionText(readBack), ourText);
             if (legal.count == 0) break;
 
             // Random moves now and then carry the games into odd corners.
