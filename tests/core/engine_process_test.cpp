@@ -27,16 +27,6 @@ protected:
     }
 };
 
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
-
 bool processGone(int pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

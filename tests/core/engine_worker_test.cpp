@@ -28,16 +28,6 @@ EngineRequest requestFor(std::int32_t id, GameKind kind, std::vector<std::string
     return request;
 }
 
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "ok";
-}
-
 // A program folder of the test's own: Fairy, and the two data files at the sizes asked for
 // (a negative size leaves the file out).
 class EngineWorkerTest : public ::testing::Test {

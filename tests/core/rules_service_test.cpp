@@ -26,19 +26,6 @@ EngineRequest requestFor(GameKind kind, std::vector<std::string> moves = {}, std
     return request;
 }
 
-// "validation", "range" for a range error, or "ok".
-std::string outcomeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::out_of_range&) {
-        return "range";
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "ok";
-}
-
 std::vector<std::string> idsOf(const PositionState& state)
 {
     std::vector<std::string> ids;
@@ -284,7 +271,7 @@ TEST(ParseStateReply, MalformedRepliesFail)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(outcomeOf([&] { parseStateReply(requestFor(c.kind), c.reply); }), c.outcome);
+        EXPECT_EQ(failureOf([&] { parseStateReply(requestFor(c.kind), c.reply); }), c.outcome);
     }
 }
 
@@ -403,7 +390,7 @@ TEST(CheckersPositionState, UnreadableStartsAndIllegalMovesFail)
     EngineContext context;
     for (const auto& [start, moves] : std::vector<std::pair<std::string, std::vector<std::string>>>{
              {"X:W21:B1", {}}, {"B:W33:B1", {}}, {"", {"9-14", "9-14"}}, {"", {"13-17"}}, {"", {"9x18"}}, {"", {""}}}) {
-        EXPECT_EQ(outcomeOf([&] { checkersPositionState(context, requestFor(GameKind::Checkers, moves, start)); }),
+        EXPECT_EQ(failureOf([&] { checkersPositionState(context, requestFor(GameKind::Checkers, moves, start)); }),
                   "validation")
             << start;
     }
@@ -449,7 +436,7 @@ TEST_F(RulesQueryTest, TheVariantIsSentOnlyWhenItChangesAndValidateOnlyForStartT
 TEST_F(RulesQueryTest, RefusedStartTextsAndTextsThatWouldBreakTheCommandLineFail)
 {
     EngineContext context;
-    EXPECT_EQ(outcomeOf([&] { queryPositionState(context, requestFor(GameKind::Chess, {}, "bad position")); }),
+    EXPECT_EQ(failureOf([&] { queryPositionState(context, requestFor(GameKind::Chess, {}, "bad position")); }),
               "validation");
     EXPECT_EQ(commandsSeen(context),
               "log uci;setoption name Hash value 16;setoption name UCI_Variant value chess;validate bad position");
@@ -462,7 +449,7 @@ TEST_F(RulesQueryTest, RefusedStartTextsAndTextsThatWouldBreakTheCommandLineFail
         requestFor(static_cast<GameKind>(7)),
     };
     for (const EngineRequest& request : smuggling) {
-        EXPECT_EQ(outcomeOf([&] { queryPositionState(context, request); }), "validation");
+        EXPECT_EQ(failureOf([&] { queryPositionState(context, request); }), "validation");
     }
     EXPECT_EQ(commandsSeen(context), "log"); // none of them reached the program
 }
@@ -501,9 +488,9 @@ TEST_F(FairyRulesTest, ChessPositionsFromFairy)
     EXPECT_EQ(shuffle.claimCode, 100u);
     EXPECT_EQ(shuffle.sideToMove, 1);
 
-    EXPECT_EQ(outcomeOf([&] { queryPositionState(context, requestFor(GameKind::Chess, {}, "8/8/8/8/8/8/8/8 w - - 0 1")); }),
+    EXPECT_EQ(failureOf([&] { queryPositionState(context, requestFor(GameKind::Chess, {}, "8/8/8/8/8/8/8/8 w - - 0 1")); }),
               "validation");
-    EXPECT_EQ(outcomeOf([&] { queryPositionState(context, requestFor(GameKind::Chess, {"e2e5"})); }), "validation");
+    EXPECT_EQ(failureOf([&] { queryPositionState(context, requestFor(GameKind::Chess, {"e2e5"})); }), "validation");
     // The same program answers the next query after a refused one.
     EXPECT_EQ(queryPositionState(context, requestFor(GameKind::Chess, {"e2e4"})).sideToMove, 1);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,4 +43,17 @@ inline void writeSizedFile(const std::filesystem::path& path, std::size_t size)
     const std::string zeros(size, '\0');
     ASSERT_EQ(std::fwrite(zeros.data(), 1, zeros.size(), file), zeros.size());
     std::fclose(file);
+}
+
+// How an action ended: "ok", "range" for a range error, else the failure's message.
+inline std::string failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::out_of_range&) {
+        return "range";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "ok";
 }
