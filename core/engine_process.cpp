@@ -1,6 +1,7 @@
 #include "core/engine_process.h"
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 #include "core/engine_jobs.h"
