@@ -42,14 +42,26 @@ std::string translations(int languages, const std::string& lineEnd = "\n")
     return text;
 }
 
-std::optional<std::vector<std::string>> tryDialogue(const std::string& text)
+// The parser's result, or nothing when it rejected the text with "validation".
+template <typename Parse>
+auto tryParse(Parse parse, const std::string& text) -> std::optional<decltype(parse(text))>
 {
     try {
-        return parseDialogueFile(text);
+        return parse(text);
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "validation");
         return std::nullopt;
     }
+}
+
+auto tryDialogue(const std::string& text)
+{
+    return tryParse(parseDialogueFile, text);
+}
+
+auto tryTranslations(const std::string& text)
+{
+    return tryParse(parseTranslationsFile, text);
 }
 
 TEST(DialogueFile, TaggedLinesLoseTheirTagsAndTheHeaderIsSkipped)
@@ -104,16 +116,6 @@ TEST(DialogueFile, AnythingButFortyLinesIsRejected)
         {"byte order mark before the header", bom + taggedDialogue(40)},
     };
     for (const auto& c : cases) EXPECT_FALSE(tryDialogue(c.text).has_value()) << c.what;
-}
-
-std::optional<std::vector<std::vector<std::string>>> tryTranslations(const std::string& text)
-{
-    try {
-        return parseTranslationsFile(text);
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "validation");
-        return std::nullopt;
-    }
 }
 
 TEST(TranslationsFile, TwelveLinesOfFortyFieldsLoadInOrder)
