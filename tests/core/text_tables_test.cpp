@@ -230,10 +230,11 @@ TEST_F(StartUpTexts, AMalformedSourceStopsTheStartUpWithValidation)
         std::function<void(TextSources&, std::string&)> spoil;
     };
     const Case cases[] = {
-        {"doubled '|' in the main table",
+        {"an emptied main-table entry leaves a doubled '|'",
          [](TextSources& s, std::string& keep) {
              keep = std::string(s.ui[5]);
-             keep.insert(keep.find('|'), "|");
+             const std::size_t first = keep.find('|') + 1;
+             keep.erase(first, keep.find('|', first) - first);
              s.ui[5] = keep;
          }},
         {"game table one entry short",
