@@ -79,6 +79,22 @@ std::set<std::string> placeholders(const std::string& text)
     return found;
 }
 
+// Symbols the screens rely on (menu arrows, legend marks, half points) stay in every translation.
+std::vector<std::string> missingSymbols(const std::string& english, const std::string& translated)
+{
+    static const char* const symbols[] = {"·", "▾", "▴", "✓", "★", "↑", "×", "○", "●", "½"};
+    const auto count = [](const std::string& text, const std::string& symbol) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(symbol); at != std::string::npos; at = text.find(symbol, at + 1)) ++n;
+        return n;
+    };
+    std::vector<std::string> missing;
+    for (const char* symbol : symbols) {
+        if (count(translated, symbol) < count(english, symbol)) missing.emplace_back(symbol);
+    }
+    return missing;
+}
+
 class BuiltInTexts : public ::testing::TestWithParam<int> {};
 
 TEST_P(BuiltInTexts, EveryTableHasItsEntriesWithTheEnglishPlaceholders)
@@ -93,6 +109,8 @@ TEST_P(BuiltInTexts, EveryTableHasItsEntriesWithTheEnglishPlaceholders)
             EXPECT_FALSE(entries[i].empty()) << "entry " << i;
             EXPECT_EQ(entries[i].find('|'), std::string::npos) << "entry " << i << ": " << entries[i];
             EXPECT_EQ(placeholders(entries[i]), placeholders(english[i])) << "entry " << i << ": " << entries[i];
+            EXPECT_EQ(missingSymbols(english[i], entries[i]), std::vector<std::string>{})
+                << "entry " << i << ": " << entries[i];
         }
     }
 }
