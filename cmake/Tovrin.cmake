@@ -1,5 +1,12 @@
 # Shared helpers for the folders' CMakeLists.
 
+# In the sanitizer build every test reads the LeakSanitizer suppressions of tests/lsan.supp.
+set(TOVRIN_TEST_PROPERTIES TIMEOUT 600)
+if(TOVRIN_SANITIZE)
+  list(APPEND TOVRIN_TEST_PROPERTIES ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()
+
 # tovrin_test(name SOURCES a.cpp ... LIBS lib ...): a GoogleTest program registered with CTest.
 function(tovrin_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -13,7 +20,7 @@ function(tovrin_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 600)
+    PROPERTIES ${TOVRIN_TEST_PROPERTIES})
 endfunction()
 
 # tovrin_bench(name SOURCES ... LIBS ...): a Google Benchmark program in build/bench.

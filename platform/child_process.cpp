@@ -169,7 +169,7 @@ ChildOutput readFromChild(ChildProcess& child, std::string& output, int timeoutM
     }
 }
 
-void stopChild(ChildProcess& child)
+void killChild(ChildProcess& child)
 {
     if (child.pid > 0) {
         ::kill(-child.pid, SIGKILL);
@@ -177,6 +177,11 @@ void stopChild(ChildProcess& child)
         reap(child.pid);
     }
     child.pid = -1;
+}
+
+void stopChild(ChildProcess& child)
+{
+    killChild(child);
     closeFd(child.inputFd);
     closeFd(child.outputFd);
 }

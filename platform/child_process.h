@@ -31,6 +31,11 @@ void writeLineToChild(ChildProcess& child, std::string_view text);
 // output has ended, or when no child runs.
 ChildOutput readFromChild(ChildProcess& child, std::string& output, int timeoutMs);
 
+// Kills the child's process group and reaps the child, but leaves the pipes open: a thread
+// blocked reading the output sees its end and can be joined before the pipes are closed.
+// Safe when no child runs.
+void killChild(ChildProcess& child);
+
 // Kills the child's process group, reaps the child and closes the pipes. Safe on a record
 // that never started or whose start failed; the record can be started again afterwards.
 void stopChild(ChildProcess& child);

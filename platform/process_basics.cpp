@@ -1,6 +1,10 @@
 #include "platform/process_basics.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -25,6 +29,26 @@ int forkAndRun(const std::function<void()>& body)
     }
     // _exit: no atexit handlers or sanitizer reports from a copy of the test process.
     ::_exit(code);
+}
+
+std::vector<int> childProcessIds()
+{
+    std::vector<int> children;
+    const pid_t self = ::getpid();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text)) continue; // gone meanwhile
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos || close + 4 >= text.size()) continue;
+        const long parent = std::strtol(text.c_str() + close + 4, nullptr, 10);
+        if (parent == self) children.push_back(std::atoi(name.c_str()));
+    }
+    return children;
 }
 
 void killAndReap(int pid)

@@ -1,20 +1,24 @@
 // Tovrin's start-up. The window does not exist yet: the program loads what is built,
-// says so in one line and ends.
+// says so in one line and ends. Any start-up failure ends it with exit code 2.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
-#include "core/board_coords.h"
-#include "core/move_tree.h"
-#include "core/text_util.h"
+#include "core/text_tables.h"
+#include "platform/program_folder.h"
 
 int main()
 {
     try {
-        // A text round trip, a coordinate and the fresh move tree prove the core library is linked and sane.
-        requireValid(toUtf8(utf8ToWide("Tovrin")) == "Tovrin");
-        requireValid(squareIndexAt("e2", 8, 0) == 52);
-        requireValid(currentLineNodes().size() == 1);
-        std::puts("Tovrin: core foundations built (text, files, positions and move tree); the window is not built yet.");
+        // Data files and engine programs are found beside the executable.
+        std::filesystem::current_path(platform::executableFolder());
+        loadUiTextAndDialogue();
+        loadPracticeTexts();
+        loadTournamentTexts();
+        loadMiscTexts();
+        loadGameTexts();
+        std::puts("Tovrin: texts in 13 languages and the persona's lines loaded; checkers rules, the Fairy chess "
+                  "rules program and the drawing toolkit built; the window is not built yet.");
         return 0;
     } catch (const std::exception&) {
         return 2;

@@ -1,0 +1,79 @@
+// A drawing context over a PixelImage: transforms, clipping, paths, fills, strokes,
+// gradients and images. Coordinates are user units mapped to pixels by the current
+// transform; colours are non-premultiplied 0xAARRGGBB.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/draw/pixel_image.h"
+
+namespace platform {
+
+struct DrawContextState;
+struct DrawContextRelease {
+    void operator()(DrawContextState* state) const;
+};
+
+// Draws into the target's pixels until it is released; the target must outlive it and
+// keep its size. Anti-aliased drawing, identity transform, no clip.
+struct DrawContext {
+    std::unique_ptr<DrawContextState, DrawContextRelease> state;
+};
+
+enum class FillRule { Alternate, Winding };
+enum class LineCap { Flat, Round };
+enum class LineJoin { Miter, Round };
+enum class ImageFilter { Nearest, Bilinear, Smooth };
+
+struct DrawPoint {
+    double x = 0;
+    double y = 0;
+};
+
+DrawContext openDrawContext(PixelImage& target);
+// Writes pending drawing into the target's pixels (for reading them while the context stays open).
+void flushDrawContext(DrawContext& context);
+// 0 while every call succeeded; after a failure the context draws nothing more.
+int drawStatus(const DrawContext& context);
+
+void saveDrawState(DrawContext& context);
+void restoreDrawState(DrawContext& context);
+void translateDraw(DrawContext& context, double dx, double dy);
+void scaleDraw(DrawContext& context, double sx, double sy);
+void rotateDraw(DrawContext& context, double degrees); // clockwise on screen
+// Prepends the affine map (x, y) -> (xx x + xy y + x0, yx x + yy y + y0) to the transform.
+void transformDraw(DrawContext& context, double xx, double yx, double xy, double yy, double x0, double y0);
+void resetDrawTransform(DrawContext& context);
+DrawPoint userToDevice(const DrawContext& context, DrawPoint point);
+void clipDrawRect(DrawContext& context, double x, double y, double w, double h);
+void resetDrawClip(DrawContext& context);
+void setDrawAntialias(DrawContext& context, bool on);
+
+// Paths are built in user units and consumed by fillPath or strokePath.
+void beginPath(DrawContext& context);
+void moveTo(DrawContext& context, double x, double y);
+void lineTo(DrawContext& context, double x, double y);
+void curveTo(DrawContext& context, double x1, double y1, double x2, double y2, double x3, double y3);
+void closePath(DrawContext& context);
+void addRectangle(DrawContext& context, double x, double y, double w, double h);
+// The ellipse inside the box (x, y, w, h).
+void addEllipse(DrawContext& context, double x, double y, double w, double h);
+// Angles in degrees, 0 along +x, positive sweep clockwise on screen.
+void addArc(DrawContext& context, double cx, double cy, double r, double startDegrees, double sweepDegrees);
+
+// keepPath leaves the path for a following fill or stroke.
+void fillPath(DrawContext& context, std::uint32_t argb, FillRule rule, bool keepPath = false);
+void strokePath(DrawContext& context, std::uint32_t argb, double width, LineCap cap, LineJoin join,
+                bool keepPath = false);
+// Fills the path with a linear gradient between two points, repeated beyond them.
+void fillPathLinearGradient(DrawContext& context, DrawPoint from, DrawPoint to, std::uint32_t fromArgb,
+                            std::uint32_t toArgb, FillRule rule);
+
+// Sets every pixel inside the clip to the colour (replacing, not blending).
+void clearDrawTarget(DrawContext& context, std::uint32_t argb);
+// The whole image stretched over (x, y, w, h) at the given opacity 0..1.
+void drawImage(DrawContext& context, const PixelImage& image, double x, double y, double w, double h,
+               ImageFilter filter, double opacity);
+
+} // namespace platform

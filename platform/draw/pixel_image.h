@@ -1,0 +1,28 @@
+// Images as owned pixel buffers: 32-bit premultiplied ARGB (0xAARRGGBB in native order),
+// top-down rows without padding. Drawing contexts and PNG files work on these.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // width x height
+    // Tells images apart for caches keyed by image: every made or loaded image gets a new one.
+    std::uint64_t serial = 0;
+};
+
+// Throws std::runtime_error("validation") for a negative or oversized extent.
+PixelImage makePixelImage(int width, int height, std::uint32_t fill = 0);
+
+// False when the file cannot be written.
+bool writePng(const PixelImage& image, const std::filesystem::path& path);
+// Nothing when the file is missing or not a readable PNG.
+std::optional<PixelImage> readPng(const std::filesystem::path& path);
+
+} // namespace platform

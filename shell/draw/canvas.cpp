@@ -1,0 +1,194 @@
+#include "shell/draw/canvas.h"
+
+#include <algorithm>
+
+namespace {
+using platform::FillRule;
+using platform::LineCap;
+using platform::LineJoin;
+
+void tracePolygon(platform::DrawContext& context, const CanvasPoint* points, int count)
+{
+    platform::beginPath(context);
+    platform::moveTo(context, points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i) platform::lineTo(context, points[i].x, points[i].y);
+    platform::closePath(context);
+}
+} // namespace
+
+Canvas openCanvas(platform::PixelImage& target)
+{
+    Canvas canvas;
+    canvas.context = platform::openDrawContext(target);
+    keepCanvasStatus(canvas);
+    return canvas;
+}
+
+void keepCanvasStatus(Canvas& canvas)
+{
+    const int status = platform::drawStatus(canvas.context);
+    if (status != 0) canvas.lastStatus = status;
+}
+
+std::uint32_t toArgb(std::uint32_t colour, int alpha)
+{
+    const float scaled = static_cast<float>(alpha) * globalOpacity;
+    // Compared as floats first so that huge products cannot overflow the conversion.
+    std::uint32_t a = 0;
+    if (scaled >= 255.0f)
+        a = 255;
+    else if (scaled > 0.0f)
+        a = static_cast<std::uint32_t>(scaled);
+    return (a << 24) | (colour & 0xFFFFFF);
+}
+
+void fillRect(float x, float y, float w, float h, std::uint32_t colour, int alpha)
+{
+    if (!currentCanvas) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    platform::addRectangle(context, x, y, w, h);
+    platform::fillPath(context, toArgb(colour, alpha), FillRule::Winding);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void strokeRect(float x, float y, float w, float h, std::uint32_t colour, float penWidth)
+{
+    if (!currentCanvas) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    platform::addRectangle(context, x, y, w, h);
+    platform::strokePath(context, toArgb(colour, 255), penWidth, LineCap::Flat, LineJoin::Miter);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour, float penWidth, int alpha)
+{
+    if (!currentCanvas) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    platform::moveTo(context, x1, y1);
+    platform::lineTo(context, x2, y2);
+    platform::strokePath(context, toArgb(colour, alpha), penWidth, LineCap::Round, LineJoin::Round);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void fillCircle(float cx, float cy, float r, std::uint32_t colour, std::uint32_t outlineColour, float outlineWidth,
+                int alpha)
+{
+    if (!currentCanvas) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    platform::addEllipse(context, cx - r, cy - r, 2 * r, 2 * r);
+    platform::fillPath(context, toArgb(colour, alpha), FillRule::Winding, outlineColour != 0);
+    if (outlineColour != 0)
+        platform::strokePath(context, toArgb(outlineColour, 255), outlineWidth, LineCap::Flat, LineJoin::Miter);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void fillPolygon(const CanvasPoint* points, int count, std::uint32_t colour, std::uint32_t outlineColour,
+                 float outlineWidth)
+{
+    if (!currentCanvas || !points || count < 2) return;
+    auto& context = currentCanvas->context;
+    tracePolygon(context, points, count);
+    platform::fillPath(context, toArgb(colour, 255), FillRule::Alternate, outlineColour != 0);
+    if (outlineColour != 0)
+        platform::strokePath(context, toArgb(outlineColour, 255), outlineWidth, LineCap::Flat, LineJoin::Round);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void fillPolygonVector(const std::vector<CanvasPoint>& points, std::uint32_t colour, std::uint32_t outlineColour,
+                       float outlineWidth)
+{
+    fillPolygon(points.data(), static_cast<int>(points.size()), colour, outlineColour, outlineWidth);
+}
+
+void drawDiamond(float cx, float cy, float r, std::uint32_t colour)
+{
+    const CanvasPoint points[4] = {{cx, cy - r}, {cx + 0.7f * r, cy}, {cx, cy + r}, {cx - 0.7f * r, cy}};
+    fillPolygon(points, 4, colour, 0, 0);
+}
+
+void saveCanvasState()
+{
+    if (!currentCanvas) return;
+    platform::saveDrawState(currentCanvas->context);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void restoreCanvasState()
+{
+    if (!currentCanvas) return;
+    platform::restoreDrawState(currentCanvas->context);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void translateCanvas(float dx, float dy)
+{
+    if (!currentCanvas) return;
+    platform::translateDraw(currentCanvas->context, dx, dy);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void scaleCanvas(float sx, float sy)
+{
+    if (!currentCanvas) return;
+    platform::scaleDraw(currentCanvas->context, sx, sy);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void rotateCanvas(float degrees)
+{
+    if (!currentCanvas) return;
+    platform::rotateDraw(currentCanvas->context, degrees);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void shearCanvas(float shearX)
+{
+    if (!currentCanvas) return;
+    platform::transformDraw(currentCanvas->context, 1, 0, shearX, 1, 0, 0);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void resetCanvasTransform()
+{
+    if (!currentCanvas) return;
+    platform::resetDrawTransform(currentCanvas->context);
+}
+
+CanvasPoint canvasToDevice(float x, float y)
+{
+    if (!currentCanvas) return {x, y};
+    const platform::DrawPoint p = platform::userToDevice(currentCanvas->context, {x, y});
+    return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+void clipCanvasRect(float x, float y, float w, float h)
+{
+    if (!currentCanvas) return;
+    platform::clipDrawRect(currentCanvas->context, x, y, w, h);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void resetCanvasClip()
+{
+    if (!currentCanvas) return;
+    platform::resetDrawClip(currentCanvas->context);
+}
+
+void clearCanvas(std::uint32_t colour, int alpha)
+{
+    if (!currentCanvas) return;
+    platform::clearDrawTarget(currentCanvas->context, toArgb(colour, alpha));
+    keepCanvasStatus(*currentCanvas);
+}
+
+void drawImageRect(const platform::PixelImage& image, float x, float y, float w, float h,
+                   platform::ImageFilter filter)
+{
+    if (!currentCanvas) return;
+    platform::drawImage(currentCanvas->context, image, x, y, w, h, filter, std::min(1.0f, globalOpacity));
+    keepCanvasStatus(*currentCanvas);
+}

@@ -1,0 +1,53 @@
+// Immediate-mode primitives on currentCanvas. Canvas units, colours 0xRRGGBB with a separate
+// alpha 0..255 scaled by globalOpacity. Without a current canvas nothing is drawn.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "shell/draw/draw_state.h"
+
+struct CanvasPoint {
+    float x = 0;
+    float y = 0;
+};
+
+// A canvas over the image with anti-aliasing on and the identity transform.
+Canvas openCanvas(platform::PixelImage& target);
+
+// alpha x globalOpacity, truncated and limited to 0..255, over the low 24 bits of the colour.
+std::uint32_t toArgb(std::uint32_t colour, int alpha);
+
+void fillRect(float x, float y, float w, float h, std::uint32_t colour, int alpha);
+void strokeRect(float x, float y, float w, float h, std::uint32_t colour, float penWidth);
+// Round caps at both ends.
+void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour, float penWidth, int alpha);
+// An outline colour of 0 draws no outline; the outline is always at full alpha.
+void fillCircle(float cx, float cy, float r, std::uint32_t colour, std::uint32_t outlineColour, float outlineWidth,
+                int alpha);
+// Alternate fill rule, full alpha; the outline (when its colour is not 0) has round joins.
+void fillPolygon(const CanvasPoint* points, int count, std::uint32_t colour, std::uint32_t outlineColour,
+                 float outlineWidth);
+void fillPolygonVector(const std::vector<CanvasPoint>& points, std::uint32_t colour, std::uint32_t outlineColour,
+                       float outlineWidth);
+void drawDiamond(float cx, float cy, float r, std::uint32_t colour);
+
+// The canvas's own state, for painters that draw in a moved, turned or clipped frame.
+void saveCanvasState();
+void restoreCanvasState();
+void translateCanvas(float dx, float dy);
+void scaleCanvas(float sx, float sy);
+void rotateCanvas(float degrees); // clockwise on screen
+void shearCanvas(float shearX);   // x' = x + shearX y
+void resetCanvasTransform();      // canvas units become device pixels
+CanvasPoint canvasToDevice(float x, float y);
+void clipCanvasRect(float x, float y, float w, float h);
+void resetCanvasClip();
+// Replaces every pixel inside the clip with the colour at the alpha.
+void clearCanvas(std::uint32_t colour, int alpha);
+// The whole image stretched over (x, y, w, h), faded by globalOpacity.
+void drawImageRect(const platform::PixelImage& image, float x, float y, float w, float h,
+                   platform::ImageFilter filter);
+
+// Records the canvas's status in lastStatus when it is not 0.
+void keepCanvasStatus(Canvas& canvas);

@@ -1,0 +1,12 @@
+#include "shell/draw/draw_state.h"
+
+Canvas* currentCanvas = nullptr;
+float globalOpacity = 1.0f;
+int textLanguage = 0;
+std::map<FontKey, FontRecord> fontCache;
+std::map<TextFitKey, float, TextFitKeyLess> textFitCache;
+std::map<ScaledImageKey, platform::PixelImage> scaledImageCache;
+platform::PixelImage windowBackground;
+BackBuffer backBuffer;
+std::vector<GlowPoint> glowPoints;
+bool glowPointsReady = false;

@@ -1,0 +1,105 @@
+// The process-wide state of the drawing toolkit, owned by the UI thread.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/draw/draw_context.h"
+#include "platform/draw/pixel_image.h"
+#include "platform/draw/text_layout.h"
+
+// The drawing target of all primitives; lastStatus keeps the last non-zero status a call left.
+struct Canvas {
+    platform::DrawContext context;
+    std::int32_t lastStatus = 0;
+};
+
+// Where every primitive draws; none outside painting.
+extern Canvas* currentCanvas;
+// Multiplies the alpha of everything drawn; painters put it back to 1 after a translucent stretch.
+extern float globalOpacity;
+
+// The language whose fonts text is drawn with (0..12); fed by setTextLanguage.
+extern int textLanguage;
+
+struct FontKey {
+    int size10 = 0; // size x 10, truncated
+    int bold = 0;
+    int serif = 0;
+    auto operator<=>(const FontKey&) const = default;
+};
+
+struct FontRecord {
+    platform::Font font;
+    std::int32_t status = 0;
+};
+
+extern std::map<FontKey, FontRecord> fontCache;
+
+struct TextFitKey {
+    std::u16string text;
+    int width = 0;  // box width and height, truncated
+    int height = 0;
+    int size = 0;   // requested size, truncated
+    int style = 0;  // serif x 4 + wrap x 2 + bold
+    int scale100 = 0; // device pixels per 100 canvas units along x
+};
+
+// Looks fits up by a view of the text, so a hit costs no copy of it.
+struct TextFitKeyView {
+    std::u16string_view text;
+    int width = 0;
+    int height = 0;
+    int size = 0;
+    int style = 0;
+    int scale100 = 0;
+};
+
+struct TextFitKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return std::make_tuple(std::u16string_view(a.text), a.width, a.height, a.size, a.style, a.scale100) <
+               std::make_tuple(std::u16string_view(b.text), b.width, b.height, b.size, b.style, b.scale100);
+    }
+};
+
+extern std::map<TextFitKey, float, TextFitKeyLess> textFitCache;
+
+struct ScaledImageKey {
+    std::uint64_t image = 0; // the source's serial
+    int width = 0;
+    int height = 0;
+    auto operator<=>(const ScaledImageKey&) const = default;
+};
+
+extern std::map<ScaledImageKey, platform::PixelImage> scaledImageCache;
+
+// The rendered 1260 x 810 backdrop; empty until rendered.
+extern platform::PixelImage windowBackground;
+
+// The main window's pixels: `frame` is what is shown, `composite` the last rendered scene.
+struct BackBuffer {
+    platform::PixelImage frame;
+    platform::PixelImage composite;
+    int width = 0;
+    int height = 0;
+};
+
+extern BackBuffer backBuffer;
+
+struct GlowPoint {
+    std::uint32_t pixel = 0; // row x width + column in the back buffer
+    std::uint16_t phase = 0; // 0..255
+    std::uint16_t level = 0; // 0..15
+};
+
+extern std::vector<GlowPoint> glowPoints;
+// glowPoints belong to the current back buffer.
+extern bool glowPointsReady;

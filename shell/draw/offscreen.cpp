@@ -1,0 +1,46 @@
+#include "shell/draw/offscreen.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "shell/draw/canvas.h"
+
+namespace {
+struct CanvasSwap {
+    Canvas* saved = currentCanvas;
+    ~CanvasSwap() { currentCanvas = saved; }
+};
+} // namespace
+
+void paintInto(platform::PixelImage& image, const std::function<void()>& painter)
+{
+    Canvas canvas = openCanvas(image);
+    CanvasSwap swap;
+    currentCanvas = &canvas;
+    painter();
+}
+
+platform::PixelImage paintToImage(int width, int height, const std::function<void()>& painter)
+{
+    platform::PixelImage image = platform::makePixelImage(width, height);
+    paintInto(image, painter);
+    return image;
+}
+
+platform::PixelImage paintCanvasToImage(int width, int height, const std::function<void()>& painter)
+{
+    platform::PixelImage image = platform::makePixelImage(width, height);
+    const float scale = std::min(static_cast<float>(height) / 810.0f, static_cast<float>(width) / 1260.0f);
+    paintInto(image, [&] {
+        translateCanvas((static_cast<float>(width) - 1260.0f * scale) / 2.0f,
+                        (static_cast<float>(height) - 810.0f * scale) / 2.0f);
+        scaleCanvas(scale, scale);
+        painter();
+    });
+    return image;
+}
+
+void writeImagePng(const platform::PixelImage& image, const std::filesystem::path& path)
+{
+    if (!platform::writePng(image, path)) throw std::runtime_error("validation");
+}

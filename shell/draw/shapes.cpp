@@ -1,0 +1,59 @@
+#include "shell/draw/shapes.h"
+
+#include "shell/draw/canvas.h"
+
+namespace {
+void traceChamfer(platform::DrawContext& context, float x, float y, float w, float h, float c)
+{
+    platform::beginPath(context);
+    platform::moveTo(context, x + c, y);
+    platform::lineTo(context, x + w, y);
+    platform::lineTo(context, x + w, y + h - c);
+    platform::lineTo(context, x + w - c, y + h);
+    platform::lineTo(context, x, y + h);
+    platform::lineTo(context, x, y + c);
+    platform::closePath(context);
+}
+} // namespace
+
+void fillGradientRect(float x, float y, float w, float h, std::uint32_t topColour, std::uint32_t bottomColour,
+                      int topAlpha, int bottomAlpha)
+{
+    if (!currentCanvas || !(w > 0) || !(h > 0)) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    platform::addRectangle(context, x, y, w, h);
+    platform::fillPathLinearGradient(context, {x, y - 1.0}, {x, y + h + 1.0}, toArgb(topColour, topAlpha),
+                                     toArgb(bottomColour, bottomAlpha), platform::FillRule::Winding);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void fillChamferedRect(float x, float y, float w, float h, std::uint32_t colour, int alpha, float chamfer)
+{
+    if (!currentCanvas) return;
+    auto& context = currentCanvas->context;
+    traceChamfer(context, x, y, w, h, chamfer);
+    platform::fillPath(context, toArgb(colour, alpha), platform::FillRule::Alternate);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void strokeChamferedRect(float x, float y, float w, float h, std::uint32_t colour, float penWidth, float chamfer,
+                         int alpha)
+{
+    if (!currentCanvas) return;
+    auto& context = currentCanvas->context;
+    traceChamfer(context, x, y, w, h, chamfer);
+    platform::strokePath(context, toArgb(colour, alpha), penWidth, platform::LineCap::Flat, platform::LineJoin::Miter);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void strokeArc(float cx, float cy, float r, float startDegrees, float sweepDegrees, std::uint32_t colour,
+               float penWidth, int alpha)
+{
+    if (!currentCanvas || !(r > 0)) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    platform::addArc(context, cx, cy, r, startDegrees, sweepDegrees);
+    platform::strokePath(context, toArgb(colour, alpha), penWidth, platform::LineCap::Flat, platform::LineJoin::Miter);
+    keepCanvasStatus(*currentCanvas);
+}

@@ -1,0 +1,328 @@
+// The engine channel and worker: one request slot, job-id cancellation, failures that reset the
+// engines, and the checkers data files checked on the first job.
+#include "core/engine_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "core/rules_service.h"
+#include "tests/doubles/recording.h"
+#include "tests/support/engine_folder.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+constexpr int patienceMs = 20000;
+
+EngineRequest requestFor(std::int32_t id, GameKind kind, std::vector<std::string> moves = {})
+{
+    EngineRequest request;
+    request.id = id;
+    request.kind = static_cast<std::int32_t>(kind);
+    request.moves = std::move(moves);
+    return request;
+}
+
+// A program folder of the test's own: Fairy, and the two data files at the sizes asked for
+// (a negative size leaves the file out).
+class EngineWorkerTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    std::unique_ptr<CurrentFolder> folder;
+    EngineChannel channel;
+    std::thread worker;
+
+    void SetUp() override
+    {
+        resetServiceDoubles();
+        currentJob = 0;
+        channel.window = &fakeMainWindow;
+        std::filesystem::create_symlink(programFolder / "Fairy", scratch / "Fairy");
+        setDataFiles(endgameDbFileBytes, nnueFileBytes);
+        folder = std::make_unique<CurrentFolder>(scratch.path);
+    }
+
+    void TearDown() override
+    {
+        stopWorker();
+        folder.reset();
+        expectNoChildProcesses();
+    }
+
+    void setDataFiles(long egdbBytes, long nnueBytes)
+    {
+        for (const auto& [name, size] : {std::pair{endgameDbFile, egdbBytes}, std::pair{nnueFile, nnueBytes}}) {
+            std::filesystem::remove(scratch / name);
+            if (size >= 0) writeSizedFile(scratch / name, static_cast<std::size_t>(size));
+        }
+    }
+
+    void startWorker() { worker = std::thread(engineWorkerLoop, std::ref(channel)); }
+
+    void stopWorker()
+    {
+        if (!worker.joinable()) return;
+        requestEngineWorkerStop(channel);
+        worker.join();
+    }
+
+    // Waits until a result of job id has been posted, then takes every result out.
+    std::vector<EngineResult> resultsThrough(std::int32_t id)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            {
+                std::lock_guard<std::mutex> hold(channel.lock);
+                for (const EngineResult& result : channel.results) {
+                    if (result.id != id) continue;
+                    std::vector<EngineResult> all(channel.results.begin(), channel.results.end());
+                    channel.results.clear();
+                    return all;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "no result for job " << id;
+        return {};
+    }
+
+    std::size_t postedMessages()
+    {
+        std::lock_guard<std::mutex> hold(postedMessagesLock);
+        for (const auto& [window, message] : serviceCalls.postedMessages) {
+            EXPECT_EQ(window, &fakeMainWindow);
+            EXPECT_EQ(message, engineOutputMessage);
+        }
+        return serviceCalls.postedMessages.size();
+    }
+};
+
+TEST_F(EngineWorkerTest, OnlyTheNewestRequestIsServedAndEachAtMostOnce)
+{
+    queueEngineRequest(channel, requestFor(1, GameKind::Checkers, {"9-13"}));
+    queueEngineRequest(channel, requestFor(2, GameKind::Chess, {"e2e4"}));
+    queueEngineRequest(channel, requestFor(3, GameKind::Checkers, {"11-15"}));
+    EXPECT_EQ(currentJob.load(), 3);
+    startWorker();
+
+    std::vector<EngineResult> results = resultsThrough(3);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, engineResultPosition);
+    EngineContext context;
+    const PositionState expected = checkersPositionState(context, requestFor(3, GameKind::Checkers, {"11-15"}));
+    EXPECT_EQ(results[0].positionState.positionText, expected.positionText);
+    EXPECT_EQ(results[0].positionState.legalMoves.size(), expected.legalMoves.size());
+    EXPECT_EQ(postedMessages(), 1u);
+    // Requests 1 and 2 were replaced before the worker woke: Fairy never started.
+    expectNoChildProcesses();
+
+    // The same id again is not served again, and an analysis-only request posts no position.
+    queueEngineRequest(channel, requestFor(3, GameKind::Checkers, {"9-14"}));
+    EngineRequest analysisOnly = requestFor(4, GameKind::Checkers);
+    analysisOnly.analysisOnly = 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    queueEngineRequest(channel, analysisOnly);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    queueEngineRequest(channel, requestFor(5, GameKind::Chess, {"e2e4"}));
+    results = resultsThrough(5);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].positionState.sideToMove, 1);
+    EXPECT_EQ(results[0].positionState.legalMoves.size(), 20u);
+    EXPECT_EQ(postedMessages(), 2u);
+}
+
+TEST_F(EngineWorkerTest, AFailedJobStopsTheEnginesAndTheNextJobStartsThemAgain)
+{
+    startWorker();
+    queueEngineRequest(channel, requestFor(1, GameKind::Chess, {"e2e4"}));
+    ASSERT_EQ(resultsThrough(1).size(), 1u);
+    EXPECT_EQ(platform::childProcessIds().size(), 1u); // Fairy stays up between jobs
+
+    queueEngineRequest(channel, requestFor(2, GameKind::Chess, {"e2e5"}));
+    const std::vector<EngineResult> failed = resultsThrough(2);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].kind, engineResultFailure);
+    EXPECT_EQ(failed[0].positionState.board, std::string(81, '.'));
+    EXPECT_TRUE(failed[0].positionState.legalMoves.empty());
+    EXPECT_TRUE(failed[0].positionState.positionText.empty());
+    expectNoChildProcesses(); // stopped while the worker lives on
+
+    queueEngineRequest(channel, requestFor(3, GameKind::Chess, {"e2e4", "e7e5"}));
+    const std::vector<EngineResult> again = resultsThrough(3);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].kind, engineResultPosition);
+    EXPECT_EQ(again[0].positionState.sideToMove, 0);
+}
+
+TEST_F(EngineWorkerTest, ABadDataFileFailsEveryJobUntilItIsReplaced)
+{
+    setDataFiles(endgameDbFileBytes, nnueFileBytes - 1);
+    startWorker();
+    queueEngineRequest(channel, requestFor(1, GameKind::Checkers));
+    std::vector<EngineResult> results = resultsThrough(1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, engineResultFailure);
+    queueEngineRequest(channel, requestFor(2, GameKind::Chess));
+    results = resultsThrough(2);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, engineResultFailure);
+    expectNoChildProcesses(); // the check comes before any engine is started
+
+    setDataFiles(endgameDbFileBytes, nnueFileBytes);
+    queueEngineRequest(channel, requestFor(3, GameKind::Chess));
+    results = resultsThrough(3);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, engineResultPosition);
+}
+
+TEST_F(EngineWorkerTest, CheckersDataFilesMustHaveTheirExactSizes)
+{
+    const struct {
+        const char* name;
+        long egdb;
+        long nnue;
+        const char* outcome;
+    } cases[] = {
+        {"both right", static_cast<long>(endgameDbFileBytes), static_cast<long>(nnueFileBytes), "ok"},
+        {"database missing", -1, static_cast<long>(nnueFileBytes), "validation"},
+        {"database a byte long", static_cast<long>(endgameDbFileBytes) + 1, static_cast<long>(nnueFileBytes), "validation"},
+        {"network a byte short", static_cast<long>(endgameDbFileBytes), static_cast<long>(nnueFileBytes) - 1, "validation"},
+        {"network missing", static_cast<long>(endgameDbFileBytes), -1, "validation"},
+        {"network empty", static_cast<long>(endgameDbFileBytes), 0, "validation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDataFiles(c.egdb, c.nnue);
+        EngineContext context;
+        EXPECT_EQ(failureOf([&] { initCheckersEngine(context); }), c.outcome);
+        if (std::string(c.outcome) == "ok") {
+            EXPECT_EQ(context.egdbBytes.size(), endgameDbFileBytes);
+            EXPECT_EQ(context.nnueBytes.size(), nnueFileBytes);
+            EXPECT_EQ(context.ttBuffer.size(), transTableBytes);
+            EXPECT_EQ(context.egdbCache.size(), egdbCacheEntries);
+        }
+    }
+}
+
+TEST_F(EngineWorkerTest, ShutdownEndsTheWorkerAndItsEnginesAndPostsNothingMore)
+{
+    startWorker();
+    queueEngineRequest(channel, requestFor(1, GameKind::Chess));
+    ASSERT_EQ(resultsThrough(1).size(), 1u);
+    EXPECT_EQ(platform::childProcessIds().size(), 1u);
+    stopWorker();
+    EXPECT_EQ(currentJob.load(), -1);
+    expectNoChildProcesses();
+    // A request after the stop is never served.
+    queueEngineRequest(channel, requestFor(2, GameKind::Checkers));
+    std::lock_guard<std::mutex> hold(channel.lock);
+    EXPECT_TRUE(channel.results.empty());
+}
+
+TEST(EngineChannel, ResultsOfJobsNoLongerPendingAreDropped)
+{
+    resetServiceDoubles();
+    EngineChannel channel;
+    channel.window = &fakeMainWindow;
+    queueEngineRequest(channel, requestFor(5, GameKind::Chess));
+    EXPECT_EQ(currentJob.load(), 5);
+
+    EngineResult result;
+    result.id = 4;
+    postEngineResult(channel, result);
+    EXPECT_TRUE(channel.results.empty());
+    result.id = 5;
+    result.kind = engineResultPosition;
+    postEngineResult(channel, result);
+    ASSERT_EQ(channel.results.size(), 1u);
+    EXPECT_EQ(serviceCalls.postedMessages.size(), 1u);
+
+    requestEngineWorkerStop(channel);
+    postEngineResult(channel, result);
+    EXPECT_EQ(channel.results.size(), 1u);
+    EXPECT_EQ(serviceCalls.postedMessages.size(), 1u);
+    EXPECT_EQ(currentJob.load(), -1);
+    currentJob = 0;
+}
+
+TEST(EngineChannel, StalenessFollowsTheNewestJobOnServingThreadsOnly)
+{
+    currentJob = 7;
+    threadJobId = 0;
+    EXPECT_FALSE(jobIsStale());
+    threadJobId = 7;
+    EXPECT_FALSE(jobIsStale());
+    stopSearch = 0;
+    searchTickMs();
+    EXPECT_EQ(stopSearch.load(), 0);
+    currentJob = 8;
+    EXPECT_TRUE(jobIsStale());
+    searchTickMs();
+    EXPECT_EQ(stopSearch.load(), 1);
+    // Another thread that serves no job is never stale.
+    bool otherStale = true;
+    std::thread([&] { otherStale = jobIsStale(); }).join();
+    EXPECT_FALSE(otherStale);
+    threadJobId = 0;
+    currentJob = 0;
+    stopSearch = 0;
+}
+
+TEST(EngineWorker, AnEngineAnswerIsDueOnlyWhileTheGameRunsAndTheEngineIsWanted)
+{
+    const struct {
+        const char* name;
+        GameResult result;
+        int sideToMove;
+        std::uint8_t analysis;
+        std::uint8_t enginePlays;
+        std::int32_t engineSide;
+        bool due;
+    } cases[] = {
+        {"engine to move", GameResult::Running, 1, 0, 1, 1, true},
+        {"user to move", GameResult::Running, 0, 0, 1, 1, false},
+        {"analysis on either side", GameResult::Running, 0, 1, 0, 1, true},
+        {"nothing asked", GameResult::Running, 1, 0, 0, 1, false},
+        {"game over", GameResult::Draw, 1, 1, 1, 1, false},
+        {"game won", GameResult::FirstWins, 1, 0, 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        EngineRequest request;
+        request.analysis = c.analysis;
+        request.enginePlays = c.enginePlays;
+        request.engineSide = c.engineSide;
+        PositionState state;
+        state.result = c.result;
+        state.sideToMove = c.sideToMove;
+        EXPECT_EQ(engineResultDue(request, state), c.due) << c.name;
+    }
+}
+
+TEST(EngineWorker, ResettingAContextStopsBothProgramsAndForgetsTheVariant)
+{
+    CurrentFolder folder{fakeEngineFolder};
+    {
+        EngineContext context;
+        queryPositionState(context, requestFor(1, GameKind::Chess));
+        startEngineProcess(context.stockfish, "./fake-engine");
+        EXPECT_EQ(context.fairyVariant, 0);
+        EXPECT_EQ(platform::childProcessIds().size(), 2u);
+        resetEngineContext(context);
+        EXPECT_FALSE(engineRunning(context.fairy));
+        EXPECT_FALSE(engineRunning(context.stockfish));
+        EXPECT_EQ(context.fairyVariant, -1);
+        expectNoChildProcesses();
+        // The next query starts Fairy again and selects the variant again.
+        queryPositionState(context, requestFor(2, GameKind::Chess));
+        sendEngineLine(context.fairy, "count setoption");
+        EXPECT_EQ(readEngineReply(context.fairy, "count "), "count 2");
+    }
+    expectNoChildProcesses();
+}
+
+} // namespace
