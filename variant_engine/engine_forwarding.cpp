@@ -30,7 +30,7 @@ void relayLoop(ForwardedEngine& engine, std::string pending)
         if (engine.stopReading) return;
         if (platform::readFromChild(engine.child, pending, readerWakeMs) == platform::ChildOutput::Closed) {
             engine.outputEnded = true;
-            if (engine.searching.exchange(false)) engine.relay(noMoveLine);
+            if (!engine.stopReading && engine.searching.exchange(false)) engine.relay(noMoveLine);
             return;
         }
     }
@@ -73,6 +73,8 @@ bool sendToEngine(ForwardedEngine& engine, std::string_view line)
 void stopForwardedEngine(ForwardedEngine& engine)
 {
     engine.stopReading = true;
+    // The killed engine's output ends, so the reader returns without waiting for its next look.
+    platform::killChild(engine.child);
     if (engine.reader.joinable()) engine.reader.join();
     platform::stopChild(engine.child);
     engine.outputEnded = false;
