@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "checkers_engine/nnue.h"
 #include "core/checkers_movegen.h"
 
 EvalTerms evalTerms;
@@ -85,6 +86,7 @@ const std::array<TermName, termCount>& termTable()
 
 int checkersEvaluate(const CheckersPosition& position)
 {
+    if (nnueReady()) return nnueEvaluate(position);
     const EvalTerms& t = evalTerms;
     const std::uint32_t men[2] = {position.pieces[0] & ~position.kings, position.pieces[1] & ~position.kings};
     const std::uint32_t kings[2] = {position.pieces[0] & position.kings, position.pieces[1] & position.kings};
