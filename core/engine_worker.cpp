@@ -65,7 +65,8 @@ void engineWorkerLoop(EngineChannel& channel)
 
     std::unique_lock<std::mutex> hold(channel.lock);
     while (!channel.stopping) {
-        if (channel.pending.id == lastId) {
+        // Id 0 marks no request: such a job could never go stale, so it is never served.
+        if (channel.pending.id == lastId || channel.pending.id == 0) {
             channel.wake.wait(hold);
             continue;
         }

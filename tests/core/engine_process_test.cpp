@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/engine_jobs.h"
@@ -143,6 +144,29 @@ TEST_F(EngineProcessTest, StopIsSentOnceWhenTheJobGoesStaleAndOnlyWhileCollectin
         }
         stopEngineProcess(engine);
     }
+}
+
+TEST_F(EngineProcessTest, AJobThatGoesStaleDuringASilentSearchStillStopsIt)
+{
+    // No output arrives to wake the read, so only its short waits can notice the newer job;
+    // without them the read would sit out the whole timeout.
+    EngineProcess engine;
+    startEngineProcess(engine, "./fake-quiet");
+    threadJobId = 5;
+    currentJob = 5;
+    std::thread newerJob([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        currentJob = 6;
+    });
+    std::vector<std::string> pv;
+    sendEngineLine(engine, "go");
+    std::string best;
+    const std::string outcome = failureOf([&] { best = readEngineReply(engine, "bestmove", &pv); });
+    newerJob.join();
+    EXPECT_EQ(outcome, "ok");
+    EXPECT_EQ(best, "bestmove e2e4");
+    sendEngineLine(engine, "count stop");
+    EXPECT_EQ(readEngineReply(engine, "count "), "count 1");
 }
 
 TEST_F(EngineProcessTest, StoppingAHungProgramEndsItsWholeGroupPromptly)

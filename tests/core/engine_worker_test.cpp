@@ -121,8 +121,11 @@ TEST_F(EngineWorkerTest, OnlyTheNewestRequestIsServedAndEachAtMostOnce)
     // Requests 1 and 2 were replaced before the worker woke: Fairy never started.
     expectNoChildProcesses();
 
-    // The same id again is not served again, and an analysis-only request posts no position.
+    // The same id again is not served again, nor is id 0 after a served job, and an
+    // analysis-only request posts no position.
     queueEngineRequest(channel, requestFor(3, GameKind::Checkers, {"9-14"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    queueEngineRequest(channel, requestFor(0, GameKind::Checkers, {"10-14"}));
     EngineRequest analysisOnly = requestFor(4, GameKind::Checkers);
     analysisOnly.analysisOnly = 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -4,6 +4,7 @@
 //   fake-chatty  "go" never ends           fake-crash  exits in the middle of "go"
 //   fake-dead    exits before the handshake
 //   fake-hang    on "hang" starts a grandchild and stops reading, deaf to SIGTERM
+//   fake-quiet   "go" prints nothing until "stop"
 //   Fairy        a rules program that records the commands it gets ("log" lists them)
 // Commands: "uci", "ping <x>" -> "pong <x>", "count <command>" -> "count <n>" (how often it came),
 // "go" -> info lines with " pv ", then "bestmove" (early after "stop"), "validate", "state".
@@ -103,6 +104,8 @@ void handle(const std::string& line)
         reply("count " + std::to_string(commandCounts[rest]));
     } else if (command == "stop") {
         stopRequested = true;
+        if (mode == "fake-quiet") reply("bestmove e2e4");
+    } else if (command == "go" && mode == "fake-quiet") {
     } else if (command == "go") {
         if (mode == "fake-crash") {
             std::fputs("info string going down\nbestmove e2", stdout);
