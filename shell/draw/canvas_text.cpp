@@ -1,5 +1,6 @@
 #include "shell/draw/canvas_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shell/draw/canvas.h"
@@ -70,6 +71,7 @@ void drawText(std::u16string_view text, float x, float y, float w, float h, floa
               int alignment, bool bold, bool wrap, bool serif)
 {
     if (text.empty() || !currentCanvas || !(size > 0)) return;
+    size = std::min(size, largestTextSize);
     Canvas& canvas = *currentCanvas;
     const TextFitKeyView key{text, truncateToInt(w), truncateToInt(h), truncateToInt(size),
                              (serif ? 4 : 0) + (wrap ? 2 : 0) + (bold ? 1 : 0), scale100()};
@@ -101,6 +103,7 @@ void drawText(std::u16string_view text, float x, float y, float w, float h, floa
 bool textFits(std::u16string_view text, float maxWidth, float size, bool bold)
 {
     if (!(size > 0)) return false;
+    size = std::min(size, largestTextSize);
     Canvas& canvas = currentCanvas ? *currentCanvas : measuringCanvas();
     const FontRecord& font = fontFor(size, bold, false);
     platform::TextOptions options;

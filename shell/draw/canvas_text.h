@@ -12,6 +12,9 @@
 constexpr std::size_t textFitLimit = 2049;
 // Fitting never shrinks below this size.
 constexpr float smallestFittedSize = 10.0f;
+// Larger requested sizes are taken as this: nothing bigger fits on the canvas, and fitting
+// steps down by 1 from the requested size (a float step of 1 stalls at huge sizes).
+constexpr float largestTextSize = 1000.0f;
 // A one-line text fits when it is this much narrower than its box.
 constexpr float textFitMargin = 4.0f;
 // lastStatus of a text drawn while its face's first family is not installed.

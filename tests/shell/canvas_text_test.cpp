@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,22 @@ TEST_F(CanvasText, SmallSizesAreNeverShrunk)
     for (const Case& c : cases) {
         releaseTextCaches(); // 10 and 10.5 share a fit key (the requested size is truncated)
         EXPECT_FLOAT_EQ(fittedSize(longLine, 30, 40, c.requested, false, false), c.drawn) << c.requested;
+    }
+}
+
+TEST_F(CanvasText, HugeSizesAreTakenAsTheLargest)
+{
+    for (const float requested : {largestTextSize + 0.5f, 1e8f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        releaseTextCaches();
+        const auto image = paintToImage(200, 200, [&] {
+            drawText(u"Hi", 0, -900, 5000, 2000, requested, 0xFFFFFF, AlignNear, false, false, false);
+        });
+        ASSERT_EQ(textFitCache.size(), 1u) << requested;
+        EXPECT_EQ(textFitCache.begin()->first.size, static_cast<int>(largestTextSize)) << requested;
+        EXPECT_EQ(textFitCache.begin()->second, largestTextSize) << requested;
+        EXPECT_FALSE(inkBox(image).empty()) << requested;
+        EXPECT_TRUE(textFits(u"Hi", 5000, requested, false)) << requested;
+        EXPECT_FALSE(textFits(u"Hi", 1000, requested, false)) << requested;
     }
 }
 
