@@ -95,7 +95,14 @@ void drawText(std::u16string_view text, float x, float y, float w, float h, floa
     options.ellipsize = true;
     options.align = textAlign(alignment);
     options.language = platform::languageTag(textLanguage);
+    // Like the box of a layout rectangle, the box clips: a line taller than it is cut, not spilled.
+    const bool clip = w > 0 && h > 0;
+    if (clip) {
+        platform::saveDrawState(canvas.context);
+        platform::clipDrawRect(canvas.context, x, y, w, h);
+    }
     platform::drawTextInBand(canvas.context, font.font, text, x, y, h, options, argb);
+    if (clip) platform::restoreDrawState(canvas.context);
     keepCanvasStatus(canvas);
     if (font.status != 0) canvas.lastStatus = font.status;
 }

@@ -132,6 +132,34 @@ TEST_F(CanvasText, TooLongTextIsCutWithinItsBox)
     }
 }
 
+TEST_F(CanvasText, NothingIsDrawnOutsideTheBox)
+{
+    struct Case {
+        const char16_t* text;
+        float w, h, size;
+        bool wrap;
+    };
+    // Boxes lower than one line of the text, and a word too long for its box at the smallest size.
+    const Case cases[] = {
+        {u"Gauntlet", 200, 8, 12, false},
+        {u"Gauntlet", 200, 8, 12, true},
+        {u"Spectators connected", 60, 9, 20, true},
+        {u"Tie-breaks", 20, 30, 14, false},
+    };
+    for (const Case& c : cases) {
+        const int x = 30, y = 20;
+        const auto image = paintToImage(300, 80, [&] {
+            drawText(c.text, x, y, c.w, c.h, c.size, 0xFFFFFF, AlignNear, false, c.wrap, false);
+        });
+        const InkBox box = inkBox(image);
+        ASSERT_FALSE(box.empty()) << c.w << " x " << c.h;
+        EXPECT_GE(box.left, x) << c.w << " x " << c.h;
+        EXPECT_GE(box.top, y) << c.w << " x " << c.h;
+        EXPECT_LT(box.right, x + static_cast<int>(c.w)) << c.w << " x " << c.h;
+        EXPECT_LT(box.bottom, y + static_cast<int>(c.h)) << c.w << " x " << c.h;
+    }
+}
+
 TEST_F(CanvasText, AlignsHorizontallyAndCentresVertically)
 {
     struct Case {
