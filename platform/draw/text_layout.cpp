@@ -1,5 +1,6 @@
 #include "platform/draw/text_layout.h"
 
+#include <algorithm>
 #include <array>
 
 #include <fontconfig/fontconfig.h>
@@ -20,6 +21,15 @@ void FontRelease::operator()(FontState* state) const
 }
 
 namespace {
+// Pango keeps sizes and extents as int counts of 1/1024 units; beyond this they would overflow.
+constexpr double largestExtent = 1.0e6;
+
+int pangoUnits(double v)
+{
+    if (!(v > 0)) return 0;
+    return static_cast<int>(std::min(v, largestExtent) * PANGO_SCALE);
+}
+
 constexpr std::array<const char*, languageCount> languageTags = {
     "en", "zh-cn", "zh-tw", "ja", "ko", "tl", "ru", "de", "hi", "es", "fr", "pt", "id"};
 
@@ -59,10 +69,8 @@ PangoLayout* prepareLayout(DrawContext& context, const Font& font, std::u16strin
     pango_layout_set_font_description(layout, font.state->description);
     const std::string utf8 = encodeUtf8(text);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(layout, options.width < 0 ? -1 : static_cast<int>(options.width * PANGO_SCALE));
-    pango_layout_set_height(layout, options.wrap && options.height >= 0
-                                        ? static_cast<int>(options.height * PANGO_SCALE)
-                                        : -1);
+    pango_layout_set_width(layout, options.width < 0 ? -1 : pangoUnits(options.width));
+    pango_layout_set_height(layout, options.wrap && options.height >= 0 ? pangoUnits(options.height) : -1);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_ellipsize(layout, options.ellipsize && options.width >= 0 ? PANGO_ELLIPSIZE_END
                                                                               : PANGO_ELLIPSIZE_NONE);
@@ -110,7 +118,7 @@ Font makeFont(const std::string& families, double pixelSize, bool bold)
     font.state->description = pango_font_description_new();
     pango_font_description_set_family(font.state->description, families.c_str());
     pango_font_description_set_weight(font.state->description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(font.state->description, pixelSize * PANGO_SCALE);
+    pango_font_description_set_absolute_size(font.state->description, pangoUnits(pixelSize));
     const std::string first = families.substr(0, families.find(','));
     font.familyInstalled = fontFamilyInstalled(first);
     return font;

@@ -15,11 +15,11 @@ bool ensureBackBuffer(int width, int height)
     if (width < 1 || height < 1) return true;
     try {
         backBuffer.frame = platform::makePixelImage(width, height);
-        backBuffer.composite = platform::makePixelImage(width, height);
+        backBuffer.compositePixels = platform::makePixelImage(width, height);
     } catch (const std::exception&) {
         // A buffer that cannot be made stays without pixels; the compositor then draws nothing.
         backBuffer.frame = {};
-        backBuffer.composite = {};
+        backBuffer.compositePixels = {};
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "shell/draw/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 using platform::FillRule;
@@ -134,7 +135,17 @@ void translateCanvas(float dx, float dy)
 void scaleCanvas(float sx, float sy)
 {
     if (!currentCanvas) return;
-    platform::scaleDraw(currentCanvas->context, sx, sy);
+    // Cairo refuses a transform it cannot invert and then draws nothing more on the canvas at all,
+    // so a shrink-to-nothing animation would blank the rest of the frame.
+    constexpr float smallest = 1e-6f;
+    const auto visible = [&](float s) {
+        if (!(std::fabs(s) < smallest)) return s;
+        currentCanvas->lastStatus = singularScaleStatus;
+        return std::signbit(s) ? -smallest : smallest;
+    };
+    const float x = visible(sx);
+    const float y = visible(sy);
+    platform::scaleDraw(currentCanvas->context, x, y);
     keepCanvasStatus(*currentCanvas);
 }
 

@@ -12,6 +12,9 @@ struct CanvasPoint {
     float y = 0;
 };
 
+// lastStatus after a scale by (nearly) 0.
+constexpr std::int32_t singularScaleStatus = 0x1001;
+
 // A canvas over the image with anti-aliasing on and the identity transform.
 Canvas openCanvas(platform::PixelImage& target);
 
@@ -36,6 +39,8 @@ void drawDiamond(float cx, float cy, float r, std::uint32_t colour);
 void saveCanvasState();
 void restoreCanvasState();
 void translateCanvas(float dx, float dy);
+// A factor of (nearly) 0 is taken as too small to see and recorded as singularScaleStatus: the
+// drawing under it vanishes, and drawing after the state is restored goes on as before.
 void scaleCanvas(float sx, float sy);
 void rotateCanvas(float degrees); // clockwise on screen
 void shearCanvas(float shearX);   // x' = x + shearX y

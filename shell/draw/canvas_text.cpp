@@ -1,5 +1,6 @@
 #include "shell/draw/canvas_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shell/draw/canvas.h"
@@ -70,6 +71,7 @@ void drawText(std::u16string_view text, float x, float y, float w, float h, floa
               int alignment, bool bold, bool wrap, bool serif)
 {
     if (text.empty() || !currentCanvas || !(size > 0)) return;
+    size = std::min(size, largestTextSize);
     Canvas& canvas = *currentCanvas;
     const TextFitKeyView key{text, truncateToInt(w), truncateToInt(h), truncateToInt(size),
                              (serif ? 4 : 0) + (wrap ? 2 : 0) + (bold ? 1 : 0), scale100()};
@@ -93,7 +95,14 @@ void drawText(std::u16string_view text, float x, float y, float w, float h, floa
     options.ellipsize = true;
     options.align = textAlign(alignment);
     options.language = platform::languageTag(textLanguage);
+    // Like the box of a layout rectangle, the box clips: a line taller than it is cut, not spilled.
+    const bool clip = w > 0 && h > 0;
+    if (clip) {
+        platform::saveDrawState(canvas.context);
+        platform::clipDrawRect(canvas.context, x, y, w, h);
+    }
     platform::drawTextInBand(canvas.context, font.font, text, x, y, h, options, argb);
+    if (clip) platform::restoreDrawState(canvas.context);
     keepCanvasStatus(canvas);
     if (font.status != 0) canvas.lastStatus = font.status;
 }
@@ -101,6 +110,7 @@ void drawText(std::u16string_view text, float x, float y, float w, float h, floa
 bool textFits(std::u16string_view text, float maxWidth, float size, bool bold)
 {
     if (!(size > 0)) return false;
+    size = std::min(size, largestTextSize);
     Canvas& canvas = currentCanvas ? *currentCanvas : measuringCanvas();
     const FontRecord& font = fontFor(size, bold, false);
     platform::TextOptions options;

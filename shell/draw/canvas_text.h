@@ -12,6 +12,9 @@
 constexpr std::size_t textFitLimit = 2049;
 // Fitting never shrinks below this size.
 constexpr float smallestFittedSize = 10.0f;
+// Larger requested sizes are taken as this: nothing bigger fits on the canvas, and fitting
+// steps down by 1 from the requested size (a float step of 1 stalls at huge sizes).
+constexpr float largestTextSize = 1000.0f;
 // A one-line text fits when it is this much narrower than its box.
 constexpr float textFitMargin = 4.0f;
 // lastStatus of a text drawn while its face's first family is not installed.
@@ -22,6 +25,7 @@ enum TextAlignment { AlignNear = 0, AlignCentre = 1, AlignFar = 2 };
 // The text in the box (x, y, w, h): horizontally aligned 0 near, 1 centre, 2 far; vertically
 // centred; shrunk in steps of 1 (to size 10 at the least) until one line is at most w - 4 wide,
 // or, when wrapping, until the lines fit h; whatever still does not fit ends in an ellipsis.
+// Nothing is drawn outside the box.
 void drawText(std::u16string_view text, float x, float y, float w, float h, float size, std::uint32_t colour,
               int alignment, bool bold, bool wrap, bool serif);
 // True when the text on one line in the sans face is at most maxWidth - 4 wide.

@@ -84,10 +84,10 @@ extern std::map<ScaledImageKey, platform::PixelImage> scaledImageCache;
 // The rendered 1260 x 810 backdrop; empty until rendered.
 extern platform::PixelImage windowBackground;
 
-// The main window's pixels: `frame` is what is shown, `composite` the last rendered scene.
+// The main window's pixels: `frame` is what is shown, `compositePixels` the last rendered scene.
 struct BackBuffer {
     platform::PixelImage frame;
-    platform::PixelImage composite;
+    platform::PixelImage compositePixels;
     int width = 0;
     int height = 0;
 };

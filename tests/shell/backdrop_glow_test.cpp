@@ -161,7 +161,7 @@ TEST(EnsureBackBuffer, RemakesOnlyForANewSize)
     ensureBackBuffer(0, 0);
     EXPECT_TRUE(ensureBackBuffer(320, 200));
     EXPECT_EQ(backBuffer.frame.pixels.size(), 320u * 200u);
-    EXPECT_EQ(backBuffer.composite.width, 320);
+    EXPECT_EQ(backBuffer.compositePixels.width, 320);
     glowPointsReady = true;
     glowPoints = {GlowPoint{5, 1, 1}};
     scaledImageCache.emplace(ScaledImageKey{1, 2, 3}, platform::makePixelImage(2, 3));

@@ -48,6 +48,23 @@ TEST(BackgroundPixel, HeaderBandEndsAtRow60)
     for (int x : {0, 10, 26, 280, 300, 930, 950, 1230, 1259}) EXPECT_TRUE(isPattern(x, 61)) << x;
 }
 
+TEST(BackgroundPixel, MatchesColoursComputedIndependently)
+{
+    // Values from a separate double-precision implementation of the stone, seam and fire layers.
+    struct Case {
+        int x, y;
+        std::uint32_t rgb;
+    };
+    const Case cases[] = {
+        {1000, 278, 0x55201B}, {1002, 618, 0x1C0E10}, {1, 557, 0x300F0E}, // stone
+        {202, 382, 0xE17B21},  {986, 734, 0xFFFF62},  {264, 839, 0xFFCE3D}, // seams
+        {-10, -136, 0x4C1E1B}, {-122, 757, 0xFFFF9B},                      // letterbox margins
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(backgroundPixel(c.x, c.y, false), c.rgb)
+            << c.x << "," << c.y << " got " << std::hex << backgroundPixel(c.x, c.y, false);
+}
+
 TEST(BackgroundPixel, IsDefinedFarOutsideTheCanvas)
 {
     for (const auto& [x, y] : {std::pair{-500, -300}, {5000, 4000}, {-1, 900}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}}) {

@@ -5,6 +5,7 @@
 
 #include "pixel_checks.h"
 #include "shell/draw/canvas.h"
+#include "shell/draw/canvas_text.h"
 #include "shell/draw/offscreen.h"
 
 namespace {
@@ -181,6 +182,33 @@ TEST(Canvas, AFailedCallIsRecordedAndLaterCallsStillReturn)
         status = currentCanvas->lastStatus;
     });
     EXPECT_NE(status, 0);
+}
+
+TEST(Canvas, AScaleToNothingHidesOnlyWhatIsDrawnUnderIt)
+{
+    struct Case {
+        float sx, sy;
+    };
+    // An animation that grows from nothing starts at a scale of 0.
+    const Case cases[] = {{0, 0}, {0, 1}, {1, -0.0f}, {1e-9f, 2}};
+    for (const Case& c : cases) {
+        platform::PixelImage image = platform::makePixelImage(20, 20);
+        std::int32_t status = 0;
+        paintInto(image, [&] {
+            saveCanvasState();
+            translateCanvas(10, 10);
+            scaleCanvas(c.sx, c.sy);
+            fillRect(-10, -10, 20, 20, 0xFF0000, 255);
+            drawText(u"Go", -10, -10, 20, 20, 12, 0xFF0000, 1, true, false, false);
+            restoreCanvasState();
+            fillRect(0, 0, 5, 5, 0x00FF00, 255);
+            status = currentCanvas->lastStatus;
+        });
+        EXPECT_EQ(status, singularScaleStatus) << c.sx << " " << c.sy;
+        EXPECT_EQ(pixelAt(image, 2, 2), 0xFF00FF00u) << c.sx << " " << c.sy;
+        EXPECT_EQ(pixelAt(image, 15, 15), 0u) << c.sx << " " << c.sy;
+    }
+    releaseTextCaches();
 }
 
 TEST(Offscreen, RestoresTheCanvasAlsoWhenThePainterThrows)

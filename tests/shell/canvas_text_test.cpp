@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,22 @@ TEST_F(CanvasText, SmallSizesAreNeverShrunk)
     }
 }
 
+TEST_F(CanvasText, HugeSizesAreTakenAsTheLargest)
+{
+    for (const float requested : {largestTextSize + 0.5f, 1e8f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        releaseTextCaches();
+        const auto image = paintToImage(200, 200, [&] {
+            drawText(u"Hi", 0, -900, 5000, 2000, requested, 0xFFFFFF, AlignNear, false, false, false);
+        });
+        ASSERT_EQ(textFitCache.size(), 1u) << requested;
+        EXPECT_EQ(textFitCache.begin()->first.size, static_cast<int>(largestTextSize)) << requested;
+        EXPECT_EQ(textFitCache.begin()->second, largestTextSize) << requested;
+        EXPECT_FALSE(inkBox(image).empty()) << requested;
+        EXPECT_TRUE(textFits(u"Hi", 5000, requested, false)) << requested;
+        EXPECT_FALSE(textFits(u"Hi", 1000, requested, false)) << requested;
+    }
+}
+
 TEST_F(CanvasText, WrappedTextShrinksUntilItsLinesFitTheHeight)
 {
     const float w = 220, h = 70;
@@ -112,6 +129,34 @@ TEST_F(CanvasText, TooLongTextIsCutWithinItsBox)
         EXPECT_LE(box.right, 20 + 150) << wrap;
         EXPECT_GE(box.top, 6) << wrap;
         EXPECT_LE(box.bottom, 38) << wrap;
+    }
+}
+
+TEST_F(CanvasText, NothingIsDrawnOutsideTheBox)
+{
+    struct Case {
+        const char16_t* text;
+        float w, h, size;
+        bool wrap;
+    };
+    // Boxes lower than one line of the text, and a word too long for its box at the smallest size.
+    const Case cases[] = {
+        {u"Gauntlet", 200, 8, 12, false},
+        {u"Gauntlet", 200, 8, 12, true},
+        {u"Spectators connected", 60, 9, 20, true},
+        {u"Tie-breaks", 20, 30, 14, false},
+    };
+    for (const Case& c : cases) {
+        const int x = 30, y = 20;
+        const auto image = paintToImage(300, 80, [&] {
+            drawText(c.text, x, y, c.w, c.h, c.size, 0xFFFFFF, AlignNear, false, c.wrap, false);
+        });
+        const InkBox box = inkBox(image);
+        ASSERT_FALSE(box.empty()) << c.w << " x " << c.h;
+        EXPECT_GE(box.left, x) << c.w << " x " << c.h;
+        EXPECT_GE(box.top, y) << c.w << " x " << c.h;
+        EXPECT_LT(box.right, x + static_cast<int>(c.w)) << c.w << " x " << c.h;
+        EXPECT_LT(box.bottom, y + static_cast<int>(c.h)) << c.w << " x " << c.h;
     }
 }
 
