@@ -138,6 +138,13 @@ protected:
         expectNoChildProcesses();
     }
 
+    // A fresh session within one test.
+    void resetSession()
+    {
+        resetLiveGameState();
+        handledMessages = 0;
+    }
+
     void startWorker() { worker = std::thread(engineWorkerLoop, std::ref(engineChannel)); }
 
     void stopWorker()
@@ -245,6 +252,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         pumpMessages();
+    }
+
+    // A new game from a position text, as the position editor's "Play from here" starts one,
+    // with the start position already confirmed by the rules service.
+    void startFrom(GameKind kind, GameMode mode, const std::string& text)
+    {
+        newGame(kind, mode);
+        rootText = text;
+        EngineRequest request;
+        request.kind = static_cast<std::int32_t>(kind);
+        request.startText = text;
+        livePosition = queryPositionState(*rules, request);
+        moveTree[0].position = livePosition;
+        postEngineJob(false);
+        servePosition();
     }
 
     // Plays the legal move with this id; false when it is not legal now.
