@@ -72,7 +72,7 @@ protected:
         post(engineMoveResult(request.id, answer));
         EXPECT_EQ(moveTree[static_cast<std::size_t>(currentNode)].parent, userNode);
         EXPECT_EQ(moveTree[static_cast<std::size_t>(currentNode)].move.id, answer);
-        EXPECT_EQ(engineBusy, 1);
+        EXPECT_EQ(jobCounter, request.id + 1); // the reply's own job
 
         awaitWorker();
         EXPECT_EQ(engineBusy, 0);

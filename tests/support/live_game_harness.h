@@ -232,26 +232,18 @@ protected:
         post(positionResult(request.id, queryPositionState(*rules, request)));
     }
 
-    // Waits for the worker's answer to the newest job, then pumps the window messages.
+    // Pumps the window messages until the position the session waits for has arrived (or the
+    // engine error latched). Results the worker posts meanwhile are handled as they come.
     void awaitWorker()
     {
-        const std::int32_t id = jobCounter;
-        const auto answered = [id] {
-            std::lock_guard<std::mutex> hold(engineChannel.lock);
-            for (const EngineResult& result : engineChannel.results) {
-                if (result.id == id) return true;
-            }
-            return false;
-        };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!answered()) {
+        for (pumpMessages(); engineBusy; pumpMessages()) {
             if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "the worker did not answer job " << id;
+                ADD_FAILURE() << "the worker did not answer job " << jobCounter;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        pumpMessages();
     }
 
     // A new game from a position text, as the position editor's "Play from here" starts one,
