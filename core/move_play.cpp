@@ -40,13 +40,6 @@ void clearSelection()
     moveChooser.clear();
 }
 
-std::vector<std::string> pathMoveIds(std::int32_t node)
-{
-    std::vector<std::string> ids;
-    for (const std::int32_t n : pathToNode(node)) ids.push_back(moveTree[static_cast<std::size_t>(n)].move.id);
-    return ids;
-}
-
 // The analysis on hand belongs to the current node and position.
 bool analysisOfThisPosition()
 {

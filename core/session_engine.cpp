@@ -68,11 +68,21 @@ void clearSelection()
     moveChooser.clear();
 }
 
-std::vector<std::string> currentPathIds()
+// After an analysis: the review goes on to its next node, or the action waiting for the review
+// runs. True when one of them took over.
+bool continueReview()
 {
-    std::vector<std::string> ids;
-    for (const std::int32_t n : pathToNode(currentNode)) ids.push_back(moveTree[static_cast<std::size_t>(n)].move.id);
-    return ids;
+    if (!reviewQueue.empty()) {
+        const std::int32_t next = reviewQueue.front();
+        reviewQueue.pop_front();
+        goToNode(next, true);
+        return true;
+    }
+    if (pendingFollowUp != 0) {
+        runPendingFollowUp();
+        return true;
+    }
+    return false;
 }
 
 // Ends the live game as a draw decided here (automatic or claimed by the engine).
@@ -318,18 +328,7 @@ void onPositionResult(const EngineResult& r)
                     : livePosition.result == GameResult::SecondWins ? -decidedScore
                                                                     : 0;
         if (moveCheckAwaitsThisNode() && judgeTrainingMove(node.eval)) return;
-        if (gameMode == GameMode::Analysis) {
-            if (!reviewQueue.empty()) {
-                const std::int32_t next = reviewQueue.front();
-                reviewQueue.pop_front();
-                goToNode(next, true);
-                return;
-            }
-            if (pendingFollowUp != 0) {
-                runPendingFollowUp();
-                return;
-            }
-        }
+        if (gameMode == GameMode::Analysis && continueReview()) return;
     }
 
     if (moveCommitted) playMoveEffects();
@@ -386,16 +385,7 @@ void onAnalysisResult(const EngineResult& r)
     }
 
     if (moveCheckAwaitsThisNode() && judgeTrainingMove(r.score)) return;
-    if (!reviewQueue.empty()) {
-        const std::int32_t next = reviewQueue.front();
-        reviewQueue.pop_front();
-        goToNode(next, true);
-        return;
-    }
-    if (pendingFollowUp != 0) {
-        runPendingFollowUp();
-        return;
-    }
+    if (continueReview()) return;
 
     if (practiceKind >= firstExercisePractice && findBestMoveActive && matchSeats[6] >= 0 &&
         matchSeats[6] != livePosition.sideToMove && running() && trainingNode < 0 && !r.lineMoves.empty()) {
@@ -522,7 +512,7 @@ void postEngineJob(bool retrying)
     request.engineSide = aiSide;
     request.analysis = analysis ? 1 : 0;
     request.memeOpenings = memeOpenings;
-    request.moves = currentPathIds();
+    request.moves = pathMoveIds(currentNode);
     request.movetimeMs = timeControlOn ? engineTimeBudget(aiSide) : untimedMoveMs;
 
     std::int32_t level = difficulty;
@@ -557,7 +547,7 @@ void postWiderAnalysisJob()
     request.kind = static_cast<std::int32_t>(gameKind);
     request.id = ++jobCounter;
     request.startText = rootText;
-    request.moves = currentPathIds();
+    request.moves = pathMoveIds(currentNode);
     request.analysis = 1;
     request.analysisOnly = 1;
     request.lines = analysisLines;

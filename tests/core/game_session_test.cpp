@@ -455,6 +455,17 @@ TEST_F(GameSessionTest, AnUnplayableEditedPositionBringsTheOldGameBack)
 // Guess-the-move: the game's own move counts, an equally good one counts as close.
 TEST_F(GameSessionTest, AWrongGuessIsCloseWithinTheMarginsOfItsGame)
 {
+    // The game 1. e4, shown from its start for guessing.
+    const auto startGuessing = [this] {
+        resetSession();
+        newGame(GameKind::Chess, GameMode::Analysis);
+        servePosition();
+        playAndServe("e2e4");
+        navigateHistory(historyFirst);
+        servePosition();
+        guessNodes = {0, 1};
+        practiceKind = 3;
+    };
     const struct {
         std::int32_t best;
         std::int32_t user;
@@ -469,14 +480,7 @@ TEST_F(GameSessionTest, AWrongGuessIsCloseWithinTheMarginsOfItsGame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.best) + " " + std::to_string(c.user));
-        resetSession();
-        newGame(GameKind::Chess, GameMode::Analysis);
-        servePosition();
-        playAndServe("e2e4");
-        navigateHistory(historyFirst);
-        servePosition();
-        guessNodes = {0, 1};
-        practiceKind = 3;
+        startGuessing();
         analysisNode = 0;
         analysisPositionText = livePosition.positionText;
         analysisLinePvs = {"e2e4", "d2d4"};
@@ -494,14 +498,7 @@ TEST_F(GameSessionTest, AWrongGuessIsCloseWithinTheMarginsOfItsGame)
     }
 
     // The right guess is played, reusing the game's node.
-    resetSession();
-    newGame(GameKind::Chess, GameMode::Analysis);
-    servePosition();
-    playAndServe("e2e4");
-    navigateHistory(historyFirst);
-    servePosition();
-    guessNodes = {0, 1};
-    practiceKind = 3;
+    startGuessing();
     ASSERT_TRUE(play("e2e4"));
     EXPECT_EQ(guessCorrect, 1);
     EXPECT_EQ(trainingState, 7);
