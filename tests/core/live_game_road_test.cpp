@@ -156,6 +156,32 @@ TEST_F(LiveGameRoadTest, AMateThroughTheWorkerEndsTheGameAndRefusesMoves)
     EXPECT_EQ(moveTree.size(), nodes);
 }
 
+TEST_F(LiveGameRoadTest, WithoutTheCheckersDataEveryJobFailsAndTheSecondFailureLatches)
+{
+    std::filesystem::remove(scratch / nnueFile);
+    startWorker();
+    newGame(GameKind::Checkers, GameMode::TwoPlayers);
+    const std::int32_t first = jobCounter;
+    ASSERT_TRUE(play("11-15"));
+    awaitWorker();
+    EXPECT_EQ(engineError, 1);
+    EXPECT_EQ(engineRetries, 2);
+    EXPECT_EQ(jobCounter, first + 2); // the move's job and its one retry
+    EXPECT_EQ(lastClockTick, 0);
+    const std::size_t nodes = moveTree.size();
+    livePosition.legalMoves = initialGameState(GameKind::Checkers).legalMoves;
+    playMove(0);
+    EXPECT_EQ(moveTree.size(), nodes);
+
+    // With the file back, the next job (here: going back in analysis) clears the latch.
+    writeSizedFile(scratch / nnueFile, nnueFileBytes);
+    goToNode(0, false);
+    EXPECT_EQ(engineError, 0);
+    awaitWorker();
+    EXPECT_EQ(engineError, 0);
+    EXPECT_EQ(livePosition.legalMoves.size(), 7u);
+}
+
 TEST_F(LiveGameRoadTest, TheWorkerServesOnlyTheNewestJobAfterABurstOfNavigation)
 {
     newGame(GameKind::Chess, GameMode::Analysis);

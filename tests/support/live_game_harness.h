@@ -134,7 +134,6 @@ protected:
         stopWorker();
         rules.reset();
         folder.reset();
-        sessionClock = harnessClock;
         expectNoChildProcesses();
     }
 
