@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "checkers_engine/nnue.h"
 #include "core/checkers_movegen.h"
 
 EvalTerms evalTerms;
@@ -38,16 +39,6 @@ constexpr RunCones buildRunCones()
 }
 
 constexpr RunCones runCone = buildRunCones();
-
-// Square i becomes 31 - i: the board seen from side 1.
-std::uint32_t mirrored(std::uint32_t set)
-{
-    set = ((set >> 1) & 0x55555555u) | ((set & 0x55555555u) << 1);
-    set = ((set >> 2) & 0x33333333u) | ((set & 0x33333333u) << 2);
-    set = ((set >> 4) & 0x0F0F0F0Fu) | ((set & 0x0F0F0F0Fu) << 4);
-    set = ((set >> 8) & 0x00FF00FFu) | ((set & 0x00FF00FFu) << 8);
-    return (set >> 16) | (set << 16);
-}
 
 int distance(int a, int b)
 {
@@ -95,6 +86,7 @@ const std::array<TermName, termCount>& termTable()
 
 int checkersEvaluate(const CheckersPosition& position)
 {
+    if (nnueReady()) return nnueEvaluate(position);
     const EvalTerms& t = evalTerms;
     const std::uint32_t men[2] = {position.pieces[0] & ~position.kings, position.pieces[1] & ~position.kings};
     const std::uint32_t kings[2] = {position.pieces[0] & position.kings, position.pieces[1] & position.kings};
@@ -109,9 +101,9 @@ int checkersEvaluate(const CheckersPosition& position)
     int mat[2];
     for (int side = 0; side < 2; ++side) {
         // Each side in its own orientation: its men move towards higher indexes, its back row is 0..3.
-        const std::uint32_t ownMen = side == 0 ? men[0] : mirrored(men[1]);
-        const std::uint32_t ownKings = side == 0 ? kings[0] : mirrored(kings[1]);
-        const std::uint32_t opponents = side == 0 ? position.pieces[1] : mirrored(position.pieces[0]);
+        const std::uint32_t ownMen = side == 0 ? men[0] : checkersMirror(men[1]);
+        const std::uint32_t ownKings = side == 0 ? kings[0] : checkersMirror(kings[1]);
+        const std::uint32_t opponents = side == 0 ? position.pieces[1] : checkersMirror(position.pieces[0]);
 
         int openSum = 0;
         int runSum = 0;

@@ -30,7 +30,7 @@ struct EvalTerms {
 
 extern EvalTerms evalTerms;
 
-// Score from the side to move's point of view.
+// Score from the side to move's point of view; the network's when one is loaded.
 int checkersEvaluate(const CheckersPosition& position);
 
 // How well the winning side is placed to finish the game, in -350..350.

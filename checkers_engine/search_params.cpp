@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "checkers_engine/trans_table.h"
+
 SearchParams searchParams;
 std::int8_t reductionTable[64][64];
 
@@ -69,6 +71,7 @@ bool setSearchParam(std::string_view name, int value)
     for (const SearchParamName& entry : searchParamNames) {
         if (name == entry.name) {
             searchParams.*entry.value = value;
+            if (entry.value == &SearchParams::evalcache) resizeEvalCache();
             return true;
         }
     }

@@ -55,7 +55,8 @@ struct SearchParams {
 
 extern SearchParams searchParams;
 
-// Stores value in the named parameter; false (nothing changed) for an unknown name.
+// Stores value in the named parameter ("evalcache" also resizes and clears the evaluation cache at
+// once); false (nothing changed) for an unknown name.
 bool setSearchParam(std::string_view name, int value);
 
 // Reduction by remaining depth (capped at 63) and move index:

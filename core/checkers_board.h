@@ -62,3 +62,13 @@ constexpr int checkersColumn(int square)
 {
     return 2 * (square % 4) + ((square / 4) % 2 == 0 ? 1 : 0);
 }
+
+// The set seen from the other side: square i becomes 31 - i.
+constexpr std::uint32_t checkersMirror(std::uint32_t set)
+{
+    set = ((set >> 1) & 0x55555555u) | ((set & 0x55555555u) << 1);
+    set = ((set >> 2) & 0x33333333u) | ((set & 0x33333333u) << 2);
+    set = ((set >> 4) & 0x0F0F0F0Fu) | ((set & 0x0F0F0F0Fu) << 4);
+    set = ((set >> 8) & 0x00FF00FFu) | ((set & 0x00FF00FFu) << 8);
+    return (set >> 16) | (set << 16);
+}

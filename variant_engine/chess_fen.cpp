@@ -1,52 +1,14 @@
 #include "variant_engine/chess_fen.h"
 
 #include "variant_engine/chess_movegen.h"
+#include "variant_engine/position_text_fields.h"
 
-#include <algorithm>
-#include <array>
 
 namespace {
 
 constexpr std::string_view startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr std::string_view positionTextAlphabet = " -0123456789KQRBNPSGLkqrbnpsglwabcdefghi:/[],+W";
 constexpr std::string_view chessBoardLetters = "kqrbnpKQRBNP12345678/";
 constexpr std::string_view pieceLetters = "PNBRQKpnbrqk";
-constexpr std::size_t longestPositionText = 250;
-
-// Up to six blank-separated fields; fieldCount tells how many there really were.
-struct Fields {
-    std::array<std::string_view, 6> field;
-    int fieldCount = 0;
-};
-
-Fields splitFields(std::string_view text)
-{
-    Fields f;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        const std::size_t end = std::min(text.find(' ', i), text.size());
-        if (f.fieldCount < 6) f.field[f.fieldCount] = text.substr(i, end - i);
-        ++f.fieldCount;
-        i = end;
-    }
-    return f;
-}
-
-bool isDecimal(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int decimalValue(std::string_view text)
-{
-    int value = 0;
-    for (char c : text) value = value * 10 + (c - '0');
-    return value;
-}
 
 bool readPlacement(std::string_view placement, ChessPosition& p)
 {
@@ -116,23 +78,14 @@ bool readEnPassant(std::string_view field, ChessPosition& p)
 
 bool chessTextShapeAccepted(std::string_view text)
 {
-    if (text.empty() || text.size() > longestPositionText) return false;
-    if (text.find_first_not_of(positionTextAlphabet) != std::string_view::npos) return false;
-    const Fields f = splitFields(text);
-    if (f.fieldCount != 6) return false;
-    if (f.field[1] != "w" && f.field[1] != "b") return false;
-    if (f.field[4].size() > 3 || f.field[5].size() > 4) return false;
-    const std::string_view board = f.field[0];
-    if (std::count(board.begin(), board.end(), 'K') != 1 || std::count(board.begin(), board.end(), 'k') != 1) {
-        return false;
-    }
-    return board.find_first_not_of(chessBoardLetters) == std::string_view::npos;
+    PositionTextFields f;
+    return positionTextShapeAccepted(text, f) && f.field[0].find_first_not_of(chessBoardLetters) == std::string_view::npos;
 }
 
 bool readChessFen(std::string_view text, ChessPosition& p)
 {
     if (!chessTextShapeAccepted(text)) return false;
-    const Fields f = splitFields(text);
+    const PositionTextFields f = splitPositionText(text);
     p = emptyChessPosition();
     if (!readPlacement(f.field[0], p)) return false;
     if ((piecesOf(p, 0, Pawn) | piecesOf(p, 1, Pawn)) & (rank1 | rank8)) return false;

@@ -1,6 +1,7 @@
 #include "variant_engine/fairy_commands.h"
 
 #include "variant_engine/chess_fen.h"
+#include "variant_engine/shogi_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +11,14 @@ namespace {
 
 // Carries no '|', so the reader of "state" replies refuses it rather than showing some other position.
 constexpr std::string_view brokenStateLine = "state error";
+// The answer to a search that cannot be run: the position is broken or the engine will not start.
+constexpr std::string_view noMoveReply = "bestmove (none)\n";
 
 constexpr std::string_view uciGreeting = "id name Fairy\n"
                                          "id author Tovrin\n"
+                                         "option name Hash type spin default 16 min 1 max 131072\n"
+                                         "option name Skill Level type spin default 20 min -20 max 20\n"
+                                         "option name MultiPV type spin default 1 min 1 max 500\n"
                                          "option name UCI_Variant type combo default chess var chess var shogi\n"
                                          "uciok\n";
 
@@ -35,6 +41,16 @@ std::vector<std::string_view> splitWords(std::string_view line)
     return words;
 }
 
+std::string joinWords(const std::vector<std::string_view>& words)
+{
+    std::string line;
+    for (std::string_view word : words) {
+        if (!line.empty()) line.push_back(' ');
+        line.append(word);
+    }
+    return line;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -42,71 +58,170 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
+// A spin value the engine can read: an optional minus and up to nine digits.
+bool isSpinValue(std::string_view value)
+{
+    if (value.starts_with('-')) value.remove_prefix(1);
+    return !value.empty() && value.size() <= 9 &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const char* variantName(Variant variant) { return variant == Variant::Chess ? "chess" : "shogi"; }
+
 void resetToStart(FairySession& session)
 {
     startChessGame(session.chess, chessStartPosition());
-    session.positionBroken = session.variant != Variant::Chess;
+    shogi::startGame(session.shogi, shogi::startPosition());
+    session.positionBroken = false;
+    session.positionCommand = "position startpos";
 }
 
-// "setoption name <name words> value <value words>"; only the variant matters here.
+void forward(FairySession& session, std::string_view line)
+{
+    if (engineRunning(*session.engine)) sendToEngine(*session.engine, line);
+}
+
+// "setoption name <name words> value <value>".
 void setOption(FairySession& session, const std::vector<std::string_view>& words)
 {
     const auto valueAt = std::find(words.begin(), words.end(), "value");
     if (words.size() < 3 || words[1] != "name" || valueAt == words.end() || valueAt + 2 != words.end()) return;
-    if (valueAt != words.begin() + 3 || !equalsIgnoringCase(words[2], "UCI_Variant")) return;
+    const std::string name = joinWords({words.begin() + 2, valueAt});
     const std::string_view value = *(valueAt + 1);
-    if (value == "chess") {
-        session.variant = Variant::Chess;
-    } else if (value == "shogi") {
-        session.variant = Variant::Shogi;
-    } else {
+    if (equalsIgnoringCase(name, "UCI_Variant")) {
+        if (value == "chess") {
+            session.variant = Variant::Chess;
+        } else if (value == "shogi") {
+            session.variant = Variant::Shogi;
+        } else {
+            return;
+        }
+        resetToStart(session);
+        forward(session, std::string("setoption name UCI_Variant value ") + variantName(session.variant));
         return;
     }
-    resetToStart(session);
+    for (int i = 0; i < forwardedOptionCount; ++i) {
+        if (!equalsIgnoringCase(name, forwardedOptions[i]) || !isSpinValue(value)) continue;
+        session.optionValues[i] = value;
+        forward(session, std::string("setoption name ") + forwardedOptions[i] + " value " + std::string(value));
+    }
 }
 
-// "position startpos|fen <text> [moves <id> ...]". Anything unreadable breaks the position.
-bool setPosition(FairySession& session, const std::vector<std::string_view>& words)
+// The start text and the move ids of "position startpos|fen <text> [moves <id> ...]".
+struct PositionWords {
+    bool startpos = false;
+    std::string text;
+    std::vector<std::string_view> moves;
+};
+
+bool splitPosition(const std::vector<std::string_view>& words, PositionWords& out)
 {
-    if (session.variant != Variant::Chess || words.size() < 2) return false;
+    if (words.size() < 2) return false;
     std::size_t next = 2;
-    ChessPosition start;
     if (words[1] == "startpos") {
-        start = chessStartPosition();
+        out.startpos = true;
     } else if (words[1] == "fen") {
-        std::string text;
         while (next < words.size() && words[next] != "moves") {
-            if (!text.empty()) text.push_back(' ');
-            text.append(words[next]);
+            if (!out.text.empty()) out.text.push_back(' ');
+            out.text.append(words[next]);
             ++next;
         }
-        if (!readChessFen(text, start)) return false;
     } else {
         return false;
     }
-    ChessGame game;
-    startChessGame(game, start);
     if (next < words.size()) {
         if (words[next] != "moves") return false;
-        for (++next; next < words.size(); ++next) {
-            if (!playChessMove(game, words[next])) return false;
-        }
+        out.moves.assign(words.begin() + static_cast<std::ptrdiff_t>(next) + 1, words.end());
+    }
+    return true;
+}
+
+bool setChessPosition(FairySession& session, const PositionWords& words)
+{
+    ChessPosition start = chessStartPosition();
+    if (!words.startpos && !readChessFen(words.text, start)) return false;
+    ChessGame game;
+    startChessGame(game, start);
+    for (std::string_view id : words.moves) {
+        if (!playChessMove(game, id)) return false;
     }
     session.chess = std::move(game);
     return true;
 }
 
+bool setShogiPosition(FairySession& session, const PositionWords& words)
+{
+    shogi::Position start = shogi::startPosition();
+    if (!words.startpos && !shogi::readPositionText(words.text, start)) return false;
+    shogi::GameRecord game;
+    shogi::startGame(game, start);
+    for (std::string_view id : words.moves) {
+        if (!shogi::playMove(game, id)) return false;
+    }
+    session.shogi = std::move(game);
+    return true;
+}
+
+// Anything unreadable breaks the position.
+bool setPosition(FairySession& session, const std::vector<std::string_view>& words)
+{
+    PositionWords position;
+    if (!splitPosition(words, position)) return false;
+    const bool set = session.variant == Variant::Chess ? setChessPosition(session, position)
+                                                       : setShogiPosition(session, position);
+    if (set) session.positionCommand = joinWords(words);
+    return set;
+}
+
 bool acceptsPositionText(const FairySession& session, std::string_view text)
 {
-    ChessPosition ignored;
-    return session.variant == Variant::Chess && readChessFen(text, ignored);
+    if (session.variant == Variant::Chess) {
+        ChessPosition ignored;
+        return readChessFen(text, ignored);
+    }
+    shogi::Position ignored;
+    return shogi::readPositionText(text, ignored);
+}
+
+// Starts the engine when it is not running (or has gone) and tells it the options set so far.
+bool ensureEngine(FairySession& session)
+{
+    ForwardedEngine& engine = *session.engine;
+    if (engineRunning(engine) && !engine.outputEnded) return true;
+    if (!startForwardedEngine(engine, session.enginePath)) return false;
+    bool sent = sendToEngine(engine, std::string("setoption name UCI_Variant value ") + variantName(session.variant));
+    for (int i = 0; i < forwardedOptionCount; ++i) {
+        if (session.optionValues[i].empty()) continue;
+        sent = sent && sendToEngine(engine, std::string("setoption name ") + forwardedOptions[i] + " value " +
+                                                session.optionValues[i]);
+    }
+    if (!sent) stopForwardedEngine(engine);
+    return sent;
+}
+
+void search(FairySession& session, const std::vector<std::string_view>& words, std::string& replies)
+{
+    ForwardedEngine& engine = *session.engine;
+    if (session.positionBroken || !ensureEngine(session)) {
+        replies += noMoveReply;
+        return;
+    }
+    // A perft count ends without a best move.
+    engine.searching = words.size() < 2 || words[1] != "perft";
+    if (!sendToEngine(engine, session.positionCommand) || !sendToEngine(engine, joinWords(words))) {
+        // The engine has gone; its reader may have answered already. The next search starts a new one.
+        const bool unanswered = engine.searching.exchange(false);
+        stopForwardedEngine(engine);
+        if (unanswered) replies += noMoveReply;
+    }
 }
 
 } // namespace
 
-FairySession newFairySession()
+FairySession newFairySession(std::function<void(std::string_view)> relay)
 {
     FairySession session;
+    session.engine->relay = std::move(relay);
     resetToStart(session);
     return session;
 }
@@ -126,8 +241,10 @@ void handleFairyCommand(FairySession& session, std::string_view line, bool trunc
     } else if (command == "state") {
         if (session.positionBroken) {
             replies += brokenStateLine;
-        } else {
+        } else if (session.variant == Variant::Chess) {
             replies += chessStateLine(session.chess);
+        } else {
+            replies += shogi::stateLine(session.shogi);
         }
         replies.push_back('\n');
     } else if (command == "position") {
@@ -142,7 +259,15 @@ void handleFairyCommand(FairySession& session, std::string_view line, bool trunc
         setOption(session, words);
     } else if (command == "ucinewgame") {
         resetToStart(session);
+        forward(session, "ucinewgame");
+    } else if (command == "go") {
+        search(session, words, replies);
+    } else if (command == "stop") {
+        forward(session, "stop");
     } else if (command == "quit") {
+        endFairySession(session);
         session.quit = true;
     }
 }
+
+void endFairySession(FairySession& session) { stopForwardedEngine(*session.engine); }

@@ -1,11 +1,24 @@
-// Fairy: answers the rules queries for chess (and later shogi) over standard input and output.
+// Fairy: answers the rules queries for chess and shogi over standard input and output, and
+// forwards searches to the playing engine.
 #include "variant_engine/fairy_commands.h"
 
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <string>
 
 namespace {
+
+std::mutex outputLock;
+
+// Whole lines in one write, flushed at once: the reader waits for them. The playing engine's
+// lines come from another thread, so writes never interleave inside a line.
+void writeOutput(std::string_view text)
+{
+    const std::lock_guard<std::mutex> hold(outputLock);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
 
 // One line without its line feed (and without a carriage return before it). A line longer than
 // longestCommandLine keeps its beginning and is marked truncated. False at the end of input.
@@ -34,19 +47,16 @@ int main()
     try {
         // Room for a whole "state" reply, so that it leaves in one piece.
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-        FairySession session = newFairySession();
+        FairySession session = newFairySession(writeOutput);
         std::string line;
         std::string replies;
         bool truncated = false;
         while (!session.quit && readCommandLine(stdin, line, truncated)) {
             replies.clear();
             handleFairyCommand(session, line, truncated, replies);
-            if (!replies.empty()) {
-                // Whole lines in one write, flushed at once: the reader waits for them.
-                std::fwrite(replies.data(), 1, replies.size(), stdout);
-                std::fflush(stdout);
-            }
+            if (!replies.empty()) writeOutput(replies);
         }
+        endFairySession(session);
         return 0;
     } catch (const std::exception&) {
         return 2;

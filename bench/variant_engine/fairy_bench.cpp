@@ -3,6 +3,9 @@
 #include "variant_engine/chess_game.h"
 #include "variant_engine/chess_movegen.h"
 #include "variant_engine/child_lines.h"
+#include "variant_engine/shogi_game.h"
+#include "variant_engine/shogi_movegen.h"
+#include "variant_engine/shogi_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,5 +103,47 @@ void generateMoves(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(generateMoves);
+
+void shogiPerftLeaves(benchmark::State& state, const char* text, int depth)
+{
+    shogi::Position p;
+    if (!shogi::readPositionText(text, p)) {
+        state.SkipWithError("unreadable position");
+        return;
+    }
+    std::uint64_t leaves = 0;
+    for (auto _ : state) leaves += shogi::perft(p, depth);
+    state.counters["leaves"] = benchmark::Counter(static_cast<double>(leaves), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(shogiPerftLeaves, start_depth4,
+                  "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1", 4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(shogiPerftLeaves, hands_depth3,
+                  "l4r2l/2b1g2k1/pp2n1npp/3GSpp2/9/P2B1P1PP/1PPP1SP2/3SRK3/LNG2G1NL[SPPPp] w - - 1 28", 3)
+    ->Unit(benchmark::kMillisecond);
+
+void shogiGenerateMoves(benchmark::State& state)
+{
+    shogi::Position p;
+    shogi::readPositionText("l4r2l/2b1g2k1/pp2n1npp/3GSpp2/9/P2B1P1PP/1PPP1SP2/3SRK3/LNG2G1NL[SPPPp] w - - 1 28", p);
+    shogi::MoveList list;
+    for (auto _ : state) {
+        shogi::generateLegalMoves(p, list);
+        benchmark::DoNotOptimize(list.count);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(shogiGenerateMoves);
+
+// A shogi "state" answer with notation for every move, in process.
+void shogiStateLine(benchmark::State& state)
+{
+    shogi::GameRecord game;
+    shogi::startGame(game, shogi::startPosition());
+    for (const char* id : {"c3c4", "g7g6", "b2h8+", "g9h8", "B@e5", "c7c6"}) shogi::playMove(game, id);
+    for (auto _ : state) benchmark::DoNotOptimize(shogi::stateLine(game));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(shogiStateLine);
 
 } // namespace

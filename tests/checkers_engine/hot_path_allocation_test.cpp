@@ -3,32 +3,40 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 
+#include "checkers_engine/endgame_db.h"
 #include "checkers_engine/hand_eval.h"
+#include "checkers_engine/nnue.h"
 #include "checkers_engine/opening_book.h"
+#include "checkers_engine/search_state.h"
+#include "checkers_engine/trans_table.h"
 #include "core/checkers_board.h"
 #include "core/checkers_movegen.h"
 #include "core/checkers_text.h"
+#include "core/text_util.h"
 
 namespace {
 std::atomic<long> allocations{0};
 }
 
-void* operator new(std::size_t size)
+// Out of line, so that the compiler does not pair an inlined free with operator new.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
 }
 
-void operator delete(void* block) noexcept
+[[gnu::noinline]] void operator delete(void* block) noexcept
 {
     std::free(block);
 }
 
-void operator delete(void* block, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
 {
     std::free(block);
 }
@@ -68,4 +76,54 @@ TEST(HotPathAllocation, GenerationMakingAndEvaluationAllocateNothing)
         EXPECT_EQ(allocations.load(), before) << text;
     }
     openingBookAttach(nullptr, 0);
+}
+
+TEST(HotPathAllocation, ProbesNetworkEvaluationAndTableAccessAllocateNothing)
+{
+    initCheckersTables();
+    initBinomials();
+    const std::filesystem::path folder = TOVRIN_PROGRAM_DIR;
+    const std::string egdb = readWholeFile(folder / "egdb.bin");
+    std::vector<std::uint32_t> cache(524288);
+    ASSERT_TRUE(loadEndgameDb(egdb.data(), egdb.size(), cache.data(), cache.size() * sizeof(std::uint32_t)));
+    const std::string nnue = readWholeFile(folder / "nnue.bin");
+    std::vector<unsigned char> weights(nnueWeightsSize(nnue.data(), nnue.size()) + 64);
+    ASSERT_TRUE(loadNnue(nnue.data(), nnue.size(), weights.data(), weights.size()));
+    std::vector<unsigned char> tableBuffer(1 << 20);
+    TransTable table;
+    initTransTable(table, tableBuffer.data(), tableBuffer.size());
+    resetSearchTables(table);
+    auto state = std::make_unique<SearchThreadState>();
+
+    const char* const texts[] = {"B:W21-32:B1-12", "B:W18,K25:BK14", "W:WK3:B6,K30", "B:W18:B14", "W:W22,23:B9,K10"};
+    for (const char* text : texts) {
+        CheckersPosition position;
+        ASSERT_TRUE(checkersParseFen(position, text));
+        const long before = allocations.load();
+
+        int distance = 0;
+        (void)endgameProbeGate(position, distance);
+        state->accumulatorValid[0] = false;
+        (void)cachedEvaluate(*state, position, 0);
+        CheckersMove moves[checkersMaxMoves];
+        const int count = checkersGenerateMoves(position, moves, nullptr);
+        for (int i = 0; i < count; ++i) {
+            CheckersPosition child = position;
+            checkersMakeMove(child, moves[i]);
+            state->parentPositions[1] = position;
+            state->plyMoves[1] = moves[i];
+            state->accumulatorValid[1] = false;
+            (void)cachedEvaluate(*state, child, 1);
+            (void)endgameProbeGate(child, distance);
+            (void)correctedEval(*state, child, 10);
+            ttStore(child.hash, 3, 25, BoundLower, moves[i], 1);
+            (void)ttProbe(child.hash);
+        }
+        (void)checkersEvaluate(position);
+
+        EXPECT_EQ(allocations.load(), before) << text;
+    }
+    loadEndgameDb(nullptr, 0, nullptr, 0);
+    loadNnue(nullptr, 0, nullptr, 0);
+    currentTransTable = nullptr;
 }

@@ -1,5 +1,5 @@
 // Conversations with the Fairy program over its pipes, as the rules service holds them.
-#include "variant_engine/child_lines.h"
+#include "fairy_pipe_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int patienceMs = 20000;
-const std::string fairyPath = std::string(TOVRIN_PROGRAM_DIR) + "/Fairy";
 
 const std::string startStateLine =
     "state 0 99999 0 0 rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1| a2a3:a3 b2b3:b3 c2c3:c3 d2d3:d3 "
@@ -57,36 +55,7 @@ bool hasMove(const StateReply& reply, const std::string& item)
     return false;
 }
 
-class FairyProgram : public testing::Test {
-protected:
-    void SetUp() override { platform::startChild(fairy, fairyPath); }
-    void TearDown() override { platform::stopChild(fairy); }
-
-    void send(const std::string& line) { platform::writeLineToChild(fairy, line); }
-
-    std::string reply(const std::string& prefix)
-    {
-        std::string line;
-        EXPECT_TRUE(readChildLineWithPrefix(fairy, reader, prefix, line, patienceMs)) << "no " << prefix;
-        return line;
-    }
-
-    std::string stateAfter(const std::string& positionCommand)
-    {
-        send(positionCommand);
-        send("state");
-        return reply("state ");
-    }
-
-    std::string validate(const std::string& text)
-    {
-        send("validate " + text);
-        return reply("valid");
-    }
-
-    platform::ChildProcess fairy;
-    ChildLineReader reader;
-};
+using FairyProgram = FairyPipeTest;
 
 } // namespace
 
@@ -321,7 +290,7 @@ TEST_F(FairyProgram, BadInputNeverCrashesOrLeavesAnotherPosition)
     send("\r");
     send(std::string(2000000, 'z'));
     send("isready\r");
-    EXPECT_EQ(reply(""), "readyok");
+    EXPECT_EQ(reply("readyok"), "readyok");
     EXPECT_EQ(stateAfter(good), goodState);
 
     // validate always answers, also when its text is missing, huge or broken.
@@ -336,11 +305,14 @@ TEST_F(FairyProgram, BadInputNeverCrashesOrLeavesAnotherPosition)
 
 TEST_F(FairyProgram, VariantSwitch)
 {
-    // Shogi is not answered yet: it is refused, never answered as chess.
+    // Each variant reads only its own texts and starts from its own start position.
     send("setoption name UCI_Variant value shogi");
     EXPECT_EQ(validate("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), "valid 0");
-    EXPECT_EQ(stateAfter("position startpos moves"), "state error");
+    EXPECT_EQ(validate("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1"), "valid 1");
+    EXPECT_TRUE(stateAfter("position startpos moves").starts_with("state 0 99999 0 0 lnsgkgsnl/"));
+    EXPECT_EQ(stateAfter("position startpos moves e2e4"), "state error");
     send("setoption name UCI_Variant value chess");
     send("state");
     EXPECT_EQ(reply("state "), startStateLine);
+    EXPECT_EQ(validate("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1"), "valid 0");
 }

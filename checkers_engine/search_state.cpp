@@ -1,0 +1,3 @@
+#include "checkers_engine/search_state.h"
+
+SearchThreadState mainSearchState;

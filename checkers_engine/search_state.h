@@ -1,0 +1,31 @@
+// The state each searching thread keeps: move-ordering tables, the per-ply line the network's
+// accumulators follow, and the correction history. The main thread's lives for the process.
+#pragma once
+
+#include <cstdint>
+
+#include "checkers_engine/nnue.h"
+#include "core/checkers_board.h"
+
+constexpr int searchPlies = 82;  // plies 0..81
+constexpr int killerPlies = 80;
+constexpr int noEvaluation = -32001; // an empty slot of the per-ply evaluation stack
+constexpr int correctionKeyBits = 14;
+
+struct SearchThreadState {
+    CheckersMove killers[killerPlies][2];
+    std::int32_t history[2][32][32]; // side to move, from, to
+    CheckersMove counterMoves[32][32];                // by the previous move's from and to
+    std::int32_t continuationHistory[2][32][32][32]; // side, previous target, from, to
+
+    // The line: the position before each ply and the move that led to it, for the accumulators.
+    CheckersPosition parentPositions[searchPlies];
+    CheckersMove plyMoves[searchPlies];
+    bool accumulatorValid[searchPlies];
+    NnueAccumulator accumulators[searchPlies];
+
+    // Three tables (men of both sides, of side 0, of side 1) per side to move, in 1/256 units.
+    std::int32_t correction[3][2][1 << correctionKeyBits];
+};
+
+extern SearchThreadState mainSearchState;
