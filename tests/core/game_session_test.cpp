@@ -2,9 +2,11 @@
 // stashes behind switching games, navigation, the undo snapshot and the practice moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/game_clock.h"
+#include "core/text_util.h"
 #include "tests/support/live_game_harness.h"
 
 namespace {
@@ -86,31 +88,49 @@ TEST_F(GameSessionTest, TheProvisionalBoardMatchesTheRulesServiceAfterSpecialMov
         const char* name;
         GameKind kind;
         const char* start;
+        const char* prelude; // moves played first, blank-separated
         const char* move;
     } cases[] = {
-        {"short castling", GameKind::Chess, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1"},
-        {"long castling", GameKind::Chess, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8"},
-        {"en passant", GameKind::Chess, "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6"},
-        {"black en passant", GameKind::Chess, "4k3/8/8/8/4pP2/8/8/4K3 b - f3 0 1", "e4f3"},
-        {"underpromotion", GameKind::Chess, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n"},
-        {"black promotion with capture", GameKind::Chess, "4k3/8/8/8/8/8/p7/1R2K3 b - - 0 1", "a2b1q"},
-        {"plain capture", GameKind::Chess, "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5"},
-        {"checkers double jump to the crown", GameKind::Checkers, "B:W18,27:B14", "14x23x32"},
-        {"checkers second side crowned", GameKind::Checkers, "W:W6:B20", "6-1"},
-        {"checkers single jump", GameKind::Checkers, "W:W22:B18", "22x15"},
+        {"short castling", GameKind::Chess, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "e1g1"},
+        {"long castling", GameKind::Chess, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "", "e8c8"},
+        {"en passant", GameKind::Chess, "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "", "e5d6"},
+        {"black en passant", GameKind::Chess, "4k3/8/8/8/4pP2/8/8/4K3 b - f3 0 1", "", "e4f3"},
+        {"underpromotion", GameKind::Chess, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "", "a7a8n"},
+        {"black promotion with capture", GameKind::Chess, "4k3/8/8/8/8/8/p7/1R2K3 b - - 0 1", "", "a2b1q"},
+        {"plain capture", GameKind::Chess, "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "", "e4d5"},
+        {"checkers double jump to the crown", GameKind::Checkers, "B:W18,27:B14", "", "14x23x32"},
+        {"checkers second side crowned", GameKind::Checkers, "W:W6:B20", "", "6-1"},
+        {"checkers single jump", GameKind::Checkers, "W:W22:B18", "", "22x15"},
+        {"shogi capture with promotion", GameKind::Shogi, "", "c3c4 g7g6", "b2h8+"},
+        {"shogi recapture into hand", GameKind::Shogi, "", "c3c4 g7g6 b2h8+", "g9h8"},
+        {"shogi drop", GameKind::Shogi, "", "c3c4 g7g6 b2h8+ g9h8", "B@e5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetSession();
-        startFrom(c.kind, GameMode::TwoPlayers, c.start);
+        if (*c.start) {
+            startFrom(c.kind, GameMode::TwoPlayers, c.start);
+        } else {
+            newGame(c.kind, GameMode::TwoPlayers);
+            servePosition();
+        }
+        const std::vector<std::string> prelude = splitString(c.prelude, ' ');
+        for (const std::string& move : prelude) playAndServe(move);
         const std::int32_t mover = livePosition.sideToMove;
         ASSERT_TRUE(play(c.move)) << "legal: " << livePosition.legalMoves.size();
         EngineRequest after;
         after.kind = static_cast<std::int32_t>(c.kind);
         after.startText = c.start;
-        after.moves = {c.move};
+        after.moves = prelude;
+        after.moves.push_back(c.move);
         const PositionState expected = queryPositionState(*rules, after);
         EXPECT_EQ(livePosition.board, expected.board);
+        EXPECT_EQ(livePosition.promoted, expected.promoted);
+        std::string hand = livePosition.hand;
+        std::string expectedHand = expected.hand;
+        std::sort(hand.begin(), hand.end());
+        std::sort(expectedHand.begin(), expectedHand.end());
+        EXPECT_EQ(hand, expectedHand);
         EXPECT_EQ(livePosition.sideToMove, 1 - mover);
         EXPECT_TRUE(livePosition.legalMoves.empty());
         EXPECT_EQ(livePosition.inCheck, 0);
@@ -146,7 +166,7 @@ TEST_F(GameSessionTest, CapturedPiecesAccumulateAlongTheLine)
     EXPECT_EQ(boardEffectKind, 2);
 }
 
-// Shogi has no rules engine on this branch: the moves are given to the session directly.
+// The moves are given to the session directly, so that one position shows all three.
 TEST_F(GameSessionTest, ShogiDropsCapturesIntoHandAndPromotionOnTheProvisionalBoard)
 {
     newGame(GameKind::Shogi, GameMode::TwoPlayers);

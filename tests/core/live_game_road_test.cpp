@@ -11,24 +11,29 @@
 
 namespace {
 
-// Stockfish's best move at a small depth.
-std::string stockfishReply(const EngineRequest& request)
+// The best move of an engine program at a small depth.
+std::string searchedReply(const std::filesystem::path& program, const EngineRequest& request)
 {
-    EngineProcess stockfish;
-    startEngineProcess(stockfish, stockfishProgram);
-    sendEngineLine(stockfish, positionCommand(request));
-    sendEngineLine(stockfish, "go depth 3");
-    const std::vector<std::string> words = splitString(readEngineReply(stockfish, "bestmove"), ' ');
-    stopEngineProcess(stockfish);
+    EngineProcess engine;
+    startEngineProcess(engine, program);
+    if (request.kind == static_cast<std::int32_t>(GameKind::Shogi))
+        sendEngineLine(engine, "setoption name UCI_Variant value shogi");
+    sendEngineLine(engine, positionCommand(request));
+    sendEngineLine(engine, "go depth 3");
+    const std::vector<std::string> words = splitString(readEngineReply(engine, "bestmove"), ' ');
+    stopEngineProcess(engine);
     return words.size() >= 2 ? words[1] : std::string();
 }
 
-// The last legal move our Fairy lists: it answers the rules queries, it does not search.
+std::string stockfishReply(const EngineRequest& request)
+{
+    return searchedReply(stockfishProgram, request);
+}
+
+// Our Fairy searches through the engine it forwards searches to.
 std::string fairyReply(const EngineRequest& request)
 {
-    EngineContext context;
-    const PositionState state = queryPositionState(context, request);
-    return state.legalMoves.empty() ? std::string() : state.legalMoves.back().id;
+    return searchedReply(fairyProgram, request);
 }
 
 // A legal move of the checkers generator.
@@ -121,15 +126,13 @@ TEST_F(LiveGameRoadTest, CheckersAgainstTheGeneratorThroughTheWorker)
 
 TEST_F(LiveGameRoadTest, ShogiAgainstFairyThroughTheWorker)
 {
-    EngineRequest probe;
-    probe.kind = static_cast<std::int32_t>(GameKind::Shogi);
-    probe.moves = {"c3c4"};
-    if (failureOf([&] { queryPositionState(*rules, probe); }) != "ok")
-        GTEST_SKIP() << "our Fairy does not answer shogi positions on this branch yet";
     startWorker();
     newGame(GameKind::Shogi, GameMode::PlayPersona);
+    EXPECT_EQ(boardWidth, 9);
     awaitWorker();
     userMoveThenEngineReply("c3c4", fairyReply);
+    userMoveThenEngineReply("h2e2", fairyReply);
+    EXPECT_EQ(pathToNode(currentNode).size(), 4u);
 }
 
 TEST_F(LiveGameRoadTest, AMateThroughTheWorkerEndsTheGameAndRefusesMoves)
@@ -158,7 +161,7 @@ TEST_F(LiveGameRoadTest, AMateThroughTheWorkerEndsTheGameAndRefusesMoves)
 
 TEST_F(LiveGameRoadTest, WithoutTheCheckersDataEveryJobFailsAndTheSecondFailureLatches)
 {
-    std::filesystem::remove(scratch / nnueFile);
+    std::filesystem::rename(scratch / nnueFile, scratch / "network put away");
     startWorker();
     newGame(GameKind::Checkers, GameMode::TwoPlayers);
     const std::int32_t first = jobCounter;
@@ -174,7 +177,7 @@ TEST_F(LiveGameRoadTest, WithoutTheCheckersDataEveryJobFailsAndTheSecondFailureL
     EXPECT_EQ(moveTree.size(), nodes);
 
     // With the file back, the next job (here: going back in analysis) clears the latch.
-    writeSizedFile(scratch / nnueFile, nnueFileBytes);
+    std::filesystem::rename(scratch / "network put away", scratch / nnueFile);
     goToNode(0, false);
     EXPECT_EQ(engineError, 0);
     awaitWorker();

@@ -106,8 +106,8 @@ inline void resetLiveGameState()
     lowTimeWarned = {0, 0};
 }
 
-// A test of the live game: its own program folder (Fairy, the Stockfish link and zero-filled
-// checkers data files) as the current folder, the session reset, no worker unless started.
+// A test of the live game: its own program folder (Fairy, the Stockfish link and the checkers
+// data files) as the current folder, the session reset, no worker unless started.
 class LiveGameTest : public ::testing::Test {
 protected:
     ScratchFolder scratch;
@@ -124,8 +124,15 @@ protected:
         for (const char* program : {"Fairy", "Stockfish"}) {
             std::filesystem::create_symlink(std::filesystem::canonical(programFolder / program), scratch / program);
         }
-        writeSizedFile(scratch / endgameDbFile, endgameDbFileBytes);
-        writeSizedFile(scratch / nnueFile, nnueFileBytes);
+        // The shipped checkers data when the build made it, else files of the right size.
+        for (const auto& [name, size] : {std::pair{endgameDbFile, endgameDbFileBytes}, std::pair{nnueFile, nnueFileBytes}}) {
+            const std::filesystem::path shipped = programFolder / name;
+            if (std::filesystem::exists(shipped) && std::filesystem::file_size(shipped) == size) {
+                std::filesystem::create_symlink(std::filesystem::canonical(shipped), scratch / name);
+            } else {
+                writeSizedFile(scratch / name, size);
+            }
+        }
         folder = std::make_unique<CurrentFolder>(scratch.path);
     }
 
