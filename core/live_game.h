@@ -3,18 +3,48 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
+#include "core/engine_jobs.h"
 #include "core/game_types.h"
+
+// ---- The game --------------------------------------------------------------------------------
+
+extern GameKind gameKind;
+extern GameMode gameMode;
+extern std::int32_t boardWidth; // 9 for shogi, else 8
+// Position of the current node; provisional between a move and its position result.
+extern PositionState livePosition;
+// The position before the last committed move (capture and move effects).
+extern PositionState previousPosition;
 
 // The game with all its variations; node 0 is the root and holds the start position.
 // Nodes are only appended, so a node's parent always has a smaller index.
 extern std::vector<MoveNode> moveTree;
 // Node of the live position.
 extern std::int32_t currentNode;
+// Node shown while browsing the history during a game, -1 when the live position is shown.
+extern std::int32_t viewedNode;
+// Position text the game started from, empty for the standard start.
+extern std::string rootText;
+// Side the persona plays in PlayPersona mode (1 in the other modes).
+extern std::int32_t aiSide;
+extern std::uint8_t boardFlipped;
+// An answer for the current position is awaited; moves are refused meanwhile.
+extern std::uint8_t engineBusy;
+// Latched after a job failed twice; moves are refused and the clock stands still.
+extern std::uint8_t engineError;
+// Game-text index of an end by a person or a Link peer (manualEndResign, manualEndAgreedDraw), 0 none.
+extern std::uint32_t manualEndReason;
+// 1 from playMove until the move's position result has produced its effects.
+extern std::int32_t moveCommitted;
+// Start tick of the last move's piece animation, 0 none.
+extern std::int64_t moveAnimationStart;
 
 // Ten separate values shared by engine matches, Link and practice; each is read and written
-// by itself. 0: tournament game at the board (-1 none); 1: ms between two engine moves when
+// by itself. 0: engine match at the board (-1 none); 1: ms between two engine moves when
 // both sides are engines; 2: Link game at the board (-1 none); 3: local Link seat; 4: loss of
 // the last wrong guess; 5: mistake node being practised; 6: exercise side; 7 and 9: premove
 // bookkeeping of board input; 8: the side whose premoves are replayed.
@@ -22,8 +52,130 @@ extern std::array<std::int32_t, 10> matchSeats;
 // Per side in an engine match: 0 a person, 1..5 an AI level.
 extern std::array<std::int32_t, 2> sideEngine;
 
+// A put-aside game, one per game kind and mode.
+struct StashedGame {
+    PositionState position;
+    std::vector<MoveNode> tree;
+    std::int32_t currentNode = 0;
+    std::int32_t aiSide = 1;
+    std::int32_t timeControlOn = 0;
+    std::int32_t incrementMs = 0;
+    std::uint32_t manualEndReason = 0;
+    std::string rootText;
+    std::uint8_t boardFlipped = 0;
+    std::uint8_t clockExpired = 0;
+    std::uint8_t valid = 0;
+    std::uint8_t engineBusy = 0;
+    std::array<std::int64_t, 2> clock{};
+    std::int64_t byoyomiMs = 0;
+    std::u16string timeControlText;
+};
+// [GameKind][GameMode]
+extern std::array<std::array<StashedGame, 3>, 3> stashedGames;
+
+// The game as it was before the position editor, a pasted position or a practice launcher
+// replaced it, kept until the new position is confirmed.
+struct UndoSnapshot {
+    std::uint8_t held = 0;
+    std::uint8_t fromEditor = 0;
+    std::vector<MoveNode> tree;
+    std::int32_t currentNode = 0;
+    GameMode gameMode = GameMode::PlayPersona;
+    std::string rootText;
+    PositionState position;
+};
+extern UndoSnapshot undoSnapshot;
+// A new game from an edited or pasted position waits for its first position result.
+extern std::uint8_t editorPlayPending;
+
+// Board effect for the painters: 0 none, 1 capture, 2 promotion or crowning, 3 check, 4 game over.
+extern std::int32_t boardEffectKind;
+extern std::int32_t boardEffectSquare; // -1 none
+extern std::int64_t boardEffectStart;
+extern std::int64_t boardEffectTick;
+
+// ---- Practice ----------------------------------------------------------------------------------
+
+// The user's next move in analysis is judged against the engine's lines.
+extern std::uint8_t findBestMoveActive;
+// Stage shown by the practice panel: 0 idle, 1 among the best lines, 2 try again, 3 waiting for
+// analysis, 4 no mistake found, 5 checking the move, 6 correct, 7 guess right, 8 guess wrong,
+// 10 guess wrong but as good.
+extern std::int32_t trainingState;
+extern std::int32_t trainingNode;  // node whose move is being checked, -1 none
+extern std::int32_t trainingJobId; // id of the move-check request, -1 none
+extern std::string trainingMoveId;
+extern std::int32_t trainingBaseline;
+extern std::int32_t trainingSide;
+extern std::int32_t hintLevel;
+extern std::int32_t practiceKind; // 2 own mistakes, 3 guess-the-move, 6 and above lessons, endgames, tactics
+extern std::int32_t practiceStage;
+extern std::int32_t analysisPanelTab;
+extern std::int32_t lessonIndex;
+extern std::vector<std::int32_t> guessNodes; // the game's nodes in order, for guess-the-move
+extern std::int32_t guessAttempts;
+extern std::int32_t guessCorrect;
+extern std::int32_t guessClose;
+extern std::string topMoveNotation;
+
+// ---- Engine jobs and results -------------------------------------------------------------------
+
+extern std::int32_t engineRetries;       // failures of the current job
+extern std::int32_t analysisLines;       // 4 normally, 1 during a review; doubled by widening
+extern std::int32_t analysisWidenings;
+extern std::uint8_t widerAnalysisRunning;
+extern std::int32_t lastAnalysisScore;
+extern std::vector<std::string> analysisLineTexts;
+extern std::vector<std::string> analysisLinePvs;
+extern std::vector<std::int32_t> analysisLineScores;
+extern std::int32_t analysisDepth;
+extern std::int32_t analysisNode; // -1 none
+extern std::string analysisPositionText;
+extern std::deque<std::int32_t> reviewQueue; // nodes still to analyse in a whole-game review
+// After the next analysis result: 2 next mistake, 4 opening weakness search; 0 none.
+extern std::int32_t pendingFollowUp;
+
+// An engine move of an engine match held back until its pause has passed.
+struct DeferredEngineResult {
+    std::uint8_t pending = 0;
+    std::int64_t dueAt = 0;
+    std::int64_t lastEngineMoveAt = 0;
+    EngineResult result;
+};
+extern DeferredEngineResult deferredEngineResult;
+
+extern std::int32_t trainingLoss; // 0..9999
+extern std::string trainingReply;
+extern std::string exerciseReplyNotation;
+extern std::uint8_t exerciseFinished;
+extern std::vector<std::uint8_t> lessonDone; // indexed by lesson
+// The persona's prepared reaction: the line, and the user's move that takes the offered piece.
+extern std::int32_t reactionLine; // -1 none
+extern std::string reactionMoveId;
+
+// ---- Clocks ------------------------------------------------------------------------------------
+
 // The time-control choice of the new-game screen: preset 0..19, 19 being the custom one in seconds.
 extern std::int32_t timePreset;
 extern std::int32_t customBaseSeconds;
 extern std::int32_t customIncrementSeconds;
 extern std::int32_t customByoyomiSeconds;
+
+extern std::int32_t timeControlOn;
+// Remaining ms per side; negative while a side uses its byoyomi.
+extern std::array<std::int64_t, 2> clockMs;
+extern std::int32_t incrementMs;
+extern std::int64_t byoyomiMs;   // how far below zero a side may go within one move
+extern std::int64_t lastClockTick; // 0: the clock stands still
+extern std::uint8_t clockExpired;
+extern std::array<std::uint8_t, 2> lowTimeWarned;
+extern std::u16string timeControlText;
+
+// ---- Time --------------------------------------------------------------------------------------
+
+// The session's millisecond clock: tickCount, unless a test puts in a clock of its own.
+extern std::int64_t (*sessionClock)();
+inline std::int64_t sessionNow()
+{
+    return sessionClock();
+}

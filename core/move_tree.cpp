@@ -28,6 +28,13 @@ std::vector<std::int32_t> pathToNode(std::int32_t node)
     return path;
 }
 
+std::vector<std::string> pathMoveIds(std::int32_t node)
+{
+    std::vector<std::string> ids;
+    for (const std::int32_t n : pathToNode(node)) ids.push_back(moveTree[static_cast<std::size_t>(n)].move.id);
+    return ids;
+}
+
 void makeMainLine(std::int32_t node)
 {
     if (!inTree(node)) return;

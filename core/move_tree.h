@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Node indexes from the first move after the root down to node, in order; empty for the root
 // and for an index outside the tree.
 std::vector<std::int32_t> pathToNode(std::int32_t node);
+
+// The move ids along pathToNode(node): the moves an engine request replays from the start.
+std::vector<std::string> pathMoveIds(std::int32_t node);
 
 // Makes the path from the root to node the main line: every node on the way up becomes its
 // parent's mainChild. Nothing for an index outside the tree.

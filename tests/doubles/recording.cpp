@@ -32,6 +32,20 @@ void resetServiceDoubles()
     candidateListPage = 0;
     practiceListPage = 0;
 
+    shownLine = 0;
+    pendingLine = -1;
+    lineVisibleUntil = 0;
+    nextIdleAt = 0;
+    lastIdleLine = 0;
+    editorActive = 0;
+    editorBoard.clear();
+    editorPromoted = {};
+    editorHand.clear();
+    editorSideToMove = 0;
+    editorPaletteChoice = -1;
+    editorError = 0;
+    applyingRemoteMove = 0;
+
     tourneyGameActive = 0;
     runAiMatches = 0;
     aiMoveWaiting = 0;

@@ -1,0 +1,15 @@
+// What the game session needs from the Link client: sending a line to the host, and the flag
+// under which a move confirmed by the host is played into the live game. The Link code
+// defines all of these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Set only while a move the host confirmed is being played, so that it is applied, not sent.
+extern std::uint8_t applyingRemoteMove;
+
+// The client is connected to a host.
+bool linkClientConnected();
+// Queues one protocol line for the host (dropped when the queue is full).
+void queueClientLine(std::string line);
