@@ -29,3 +29,5 @@ struct SearchThreadState {
 };
 
 extern SearchThreadState mainSearchState;
+// The endgame database is attached and the search probes it.
+extern bool endgameDbInUse;

@@ -2,18 +2,11 @@
 
 #include <stdexcept>
 
+#include "core/checkers_engine_services.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
 
 namespace {
-
-// Hands the loaded bytes to the endgame database and the evaluation network.
-// Not wired yet: the checkers engine's loaders (loadEndgameDb, loadNnue, and before them
-// initBinomials, initTransTable and resetSearchTables over ttBuffer) are called here once they
-// exist; until then a job that passes the size checks goes on without them.
-void attachCheckersData(EngineContext& /*context*/)
-{
-}
 
 EngineResult failureResult(std::int32_t id)
 {
@@ -27,6 +20,8 @@ EngineResult failureResult(std::int32_t id)
 
 void initCheckersEngine(EngineContext& context)
 {
+    // A retry after a failure rereads the files; nothing may point into the old bytes meanwhile.
+    releaseCheckersData(context);
     initCheckersTables();
     context.ttBuffer.resize(transTableBytes);
     context.egdbBytes = readWholeFile(endgameDbFile);
