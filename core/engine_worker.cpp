@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "core/checkers_engine_services.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
 
@@ -17,20 +16,6 @@ EngineResult failureResult(std::int32_t id)
 }
 
 } // namespace
-
-void initCheckersEngine(EngineContext& context)
-{
-    // A retry after a failure rereads the files; nothing may point into the old bytes meanwhile.
-    releaseCheckersData(context);
-    initCheckersTables();
-    context.ttBuffer.resize(transTableBytes);
-    context.egdbBytes = readWholeFile(endgameDbFile);
-    context.nnueBytes = readWholeFile(nnueFile);
-    // A missing file reads as empty and fails here too.
-    requireValid(context.egdbBytes.size() == endgameDbFileBytes && context.nnueBytes.size() == nnueFileBytes);
-    context.egdbCache.resize(egdbCacheEntries);
-    attachCheckersData(context);
-}
 
 void resetEngineContext(EngineContext& context)
 {

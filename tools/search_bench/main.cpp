@@ -14,7 +14,7 @@
 #include "checkers_engine/trans_table.h"
 #include "core/checkers_text.h"
 #include "core/engine_jobs.h"
-#include "core/engine_process.h"
+#include "core/engine_worker.h"
 #include "core/text_util.h"
 
 namespace {
@@ -86,17 +86,6 @@ Options readOptions(int argc, char** argv)
     return options;
 }
 
-// The same set-up as the engine worker's, from the given folder.
-void loadCheckersData(EngineContext& context, const std::filesystem::path& folder)
-{
-    initCheckersTables();
-    context.ttBuffer.assign(16777216, 0);
-    context.egdbBytes = readWholeFile(folder / "egdb.bin");
-    context.nnueBytes = readWholeFile(folder / "nnue.bin");
-    context.egdbCache.assign(524288, 0);
-    attachCheckersData(context);
-}
-
 struct Totals {
     std::uint64_t nodes = 0;
     std::uint64_t tbHits = 0;
@@ -146,7 +135,8 @@ int main(int argc, char** argv)
     EngineContext context;
     try {
         options = readOptions(argc, argv);
-        loadCheckersData(context, options.data);
+        std::filesystem::current_path(options.data);
+        initCheckersEngine(context);
     } catch (const std::exception& failure) {
         std::fprintf(stderr,
                      "checkers-bench: %s\nusage: checkers-bench [--depth 1..%d] [--time MS] [--data FOLDER "
