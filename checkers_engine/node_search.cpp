@@ -316,9 +316,12 @@ int searchNode(SearchThreadState& state, const CheckersPosition& position, int a
     int evalDepth = 3;
     if (p.improving != 0) evalDepth = 5;
     if (p.corr != 0) evalDepth = std::max(evalDepth, p.corrdepth);
+    // Kept apart from the stack slot, which a re-search of this same node below overwrites.
+    int nodeEval = noEvaluation;
     if (prunable && d <= evalDepth && (p.rfp != 0 || p.razor != 0) && !checkersHasCapture(position, opponent)) {
         const int eval = staticEvaluation(state, position, ply);
         state.staticEvals[ply] = eval;
+        nodeEval = eval;
         if (d <= 3) {
             int margin = p.rfp * d;
             if (p.improving != 0 && ply >= 2 && state.staticEvals[ply - 2] != noEvaluation &&
@@ -338,6 +341,7 @@ int searchNode(SearchThreadState& state, const CheckersPosition& position, int a
             searchNode(state, position, raised - 1, raised, d - p.pcred, ply, reversiblePlies, false, cutNode);
         if (state.stop) return 0;
         if (score >= raised) return score;
+        state.staticEvals[ply] = nodeEval;
     }
 
     // 16-17: ordering and the single-reply extension.
@@ -448,7 +452,7 @@ int searchNode(SearchThreadState& state, const CheckersPosition& position, int a
             if (score >= beta) {
                 if (move.captured == 0) rewardQuietMove(state, position, move, d, ply);
                 if (verifying) return score;
-                updateCorrection(state, position, score, state.staticEvals[ply], BoundLower, d, forcedJump);
+                updateCorrection(state, position, score, nodeEval, BoundLower, d, forcedJump);
                 ttStore(position.hash, d, score, BoundLower, bestMove, ply);
                 return score;
             }
@@ -460,7 +464,7 @@ int searchNode(SearchThreadState& state, const CheckersPosition& position, int a
     if (verifying) return searchedAny ? best : alpha;
     if (!searchedAny) best = alphaOnEntry;
     const int bound = best <= alphaOnEntry ? BoundUpper : best < beta ? BoundExact : BoundLower;
-    updateCorrection(state, position, best, state.staticEvals[ply], bound, d, forcedJump);
+    updateCorrection(state, position, best, nodeEval, bound, d, forcedJump);
     ttStore(position.hash, d, best, bound, bestMove, ply);
     return best;
 }
