@@ -142,6 +142,14 @@ TEST_F(CheckersSearchTest, LimitsEndTheSearch)
     result = think(start, time);
     EXPECT_GE(result.depth, 1);
     EXPECT_LT(result.depth, 40);
+    // So does managed time, whose node-level limit starts at the soft time.
+    time.timeManaged = 1;
+    time.softTimeMs = 1;
+    time.hardTimeMs = 2;
+    result = think(start, time);
+    EXPECT_GE(result.depth, 1);
+    EXPECT_LT(result.depth, 40);
+    EXPECT_TRUE(isLegal(start, result.move));
 }
 
 TEST_F(CheckersSearchTest, AStaleJobStopsTheSearchWithin1024Nodes)
@@ -163,6 +171,31 @@ TEST_F(CheckersSearchTest, EightyReversiblePliesAndRepetitionsAreDraws)
     clearSearchTables();
     result = think(ahead, depthLimit(6), {}, 79);
     EXPECT_EQ(result.score, 0) << "every move reaches the 80th reversible ply";
+
+    // The game's history: each position a move leads to stood earlier in the game, so every move
+    // repeats; the search keeps only the last 1024 earlier positions of a longer game.
+    CheckersMove moves[checkersMaxMoves];
+    const int count = checkersGenerateMoves(ahead, moves, nullptr);
+    ASSERT_LE(count, 15);
+    for (const bool recent : {true, false}) {
+        SCOPED_TRACE(recent ? "repeated recently" : "repeated too long ago");
+        std::vector<std::uint64_t> history(1500);
+        for (std::size_t i = 0; i < history.size(); ++i) history[i] = 0x9E3779B97F4A7C15ull * (i + 1);
+        for (int i = 0; i < count; ++i) {
+            CheckersPosition child = ahead;
+            checkersMakeMove(child, moves[i]);
+            // An odd number of plies before the root, within the reversible stretch.
+            const std::size_t at = recent ? history.size() - 1 - 2 * static_cast<std::size_t>(i) : 2 * i;
+            history[at] = child.hash;
+        }
+        clearSearchTables();
+        result = think(ahead, depthLimit(6), history, 40);
+        if (recent) {
+            EXPECT_EQ(result.score, 0);
+        } else {
+            EXPECT_GT(result.score, 50);
+        }
+    }
 
     // A node whose position stood two plies earlier is a draw, unless a jump or a man move came
     // between (the reversible count is then too short to reach back).
