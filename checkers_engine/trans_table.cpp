@@ -125,6 +125,12 @@ const TransEntry* ttProbe(std::uint64_t hash)
     return nullptr;
 }
 
+void ttPrefetch(std::uint64_t hash)
+{
+    if (const TransCluster* cluster = clusterOf(hash)) __builtin_prefetch(cluster);
+    if (evalCacheCount != 0) __builtin_prefetch(&evalCache[(hash >> 16) & (evalCacheCount - 1)]);
+}
+
 void ttStore(std::uint64_t hash, int depth, int score, int bound, const CheckersMove& move, int ply)
 {
     TransCluster* cluster = clusterOf(hash);

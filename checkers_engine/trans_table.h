@@ -48,6 +48,8 @@ void clearSearchTables();
 
 // The live entry of the position, or null.
 const TransEntry* ttProbe(std::uint64_t hash);
+// Starts loading the position's cluster and evaluation cache word into the cache.
+void ttPrefetch(std::uint64_t hash);
 void ttStore(std::uint64_t hash, int depth, int score, int bound, const CheckersMove& move, int ply);
 // Win and loss scores count plies from the root; the table keeps them from the entry's position.
 int scoreToTable(int score, int ply);

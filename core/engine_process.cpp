@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/checkers_engine_services.h"
 #include "core/engine_jobs.h"
 #include "core/text_util.h"
 
@@ -35,6 +36,7 @@ EngineProcess::~EngineProcess()
 EngineContext::~EngineContext()
 {
     stopEngines(*this);
+    releaseCheckersData(*this);
 }
 
 void engineReaderLoop(EngineProcess& process)

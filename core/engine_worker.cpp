@@ -7,14 +7,6 @@
 
 namespace {
 
-// Hands the loaded bytes to the endgame database and the evaluation network.
-// Not wired yet: the checkers engine's loaders (loadEndgameDb, loadNnue, and before them
-// initBinomials, initTransTable and resetSearchTables over ttBuffer) are called here once they
-// exist; until then a job that passes the size checks goes on without them.
-void attachCheckersData(EngineContext& /*context*/)
-{
-}
-
 EngineResult failureResult(std::int32_t id)
 {
     EngineResult result;
@@ -24,18 +16,6 @@ EngineResult failureResult(std::int32_t id)
 }
 
 } // namespace
-
-void initCheckersEngine(EngineContext& context)
-{
-    initCheckersTables();
-    context.ttBuffer.resize(transTableBytes);
-    context.egdbBytes = readWholeFile(endgameDbFile);
-    context.nnueBytes = readWholeFile(nnueFile);
-    // A missing file reads as empty and fails here too.
-    requireValid(context.egdbBytes.size() == endgameDbFileBytes && context.nnueBytes.size() == nnueFileBytes);
-    context.egdbCache.resize(egdbCacheEntries);
-    attachCheckersData(context);
-}
 
 void resetEngineContext(EngineContext& context)
 {

@@ -1,4 +1,4 @@
-// The search calls these on every node: they must not touch the heap.
+// The search and what it calls on every node must not touch the heap.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,11 +7,14 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
+#include "checkers_engine/checkers_search.h"
 #include "checkers_engine/endgame_db.h"
 #include "checkers_engine/hand_eval.h"
 #include "checkers_engine/nnue.h"
 #include "checkers_engine/opening_book.h"
+#include "checkers_engine/search_params.h"
 #include "checkers_engine/search_state.h"
 #include "checkers_engine/trans_table.h"
 #include "core/checkers_board.h"
@@ -123,6 +126,32 @@ TEST(HotPathAllocation, ProbesNetworkEvaluationAndTableAccessAllocateNothing)
 
         EXPECT_EQ(allocations.load(), before) << text;
     }
+
+    // A whole search, with every feature that keeps per-node state switched on as well.
+    endgameDbInUse = true;
+    SearchLimits limits;
+    limits.maxDepth = 8;
+    for (const bool everything : {false, true}) {
+        if (everything) {
+            for (const auto& [name, value] : {std::pair{"qs", 2}, {"counter", 1}, {"conthist", 1}, {"corr", 40},
+                                              {"corrside", 1}, {"sing", 16}, {"singdepth", 3}, {"crownext", 3},
+                                              {"capcount", 2}, {"lmp", 2}, {"improving", 1}, {"capext", 1}}) {
+                ASSERT_TRUE(setSearchParam(name, value));
+            }
+        }
+        for (const char* text : texts) {
+            CheckersPosition position;
+            ASSERT_TRUE(checkersParseFen(position, text));
+            const std::uint64_t history[] = {1, 2, 3};
+            SearchResult result;
+            checkersThink(result, position, history, 3, 0, limits); // builds the reduction table once
+            const long before = allocations.load();
+            checkersThink(result, position, history, 3, 0, limits);
+            EXPECT_EQ(allocations.load(), before) << text;
+        }
+    }
+    searchParams = SearchParams{};
+    endgameDbInUse = false;
     loadEndgameDb(nullptr, 0, nullptr, 0);
     loadNnue(nullptr, 0, nullptr, 0);
     currentTransTable = nullptr;

@@ -6,11 +6,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "checkers_engine/endgame_db.h"
+#include "checkers_engine/nnue.h"
+#include "checkers_engine/search_state.h"
+#include "checkers_engine/trans_table.h"
 #include "core/rules_service.h"
+#include "core/text_util.h"
 #include "tests/doubles/recording.h"
 #include "tests/support/engine_folder.h"
 #include "tests/support/scratch_folder.h"
@@ -28,8 +34,8 @@ EngineRequest requestFor(std::int32_t id, GameKind kind, std::vector<std::string
     return request;
 }
 
-// A program folder of the test's own: Fairy, and the two data files at the sizes asked for
-// (a negative size leaves the file out).
+// A program folder of the test's own: Fairy, and the two data files the build ships, cut or
+// padded with zeros to the sizes asked for (a negative size leaves the file out).
 class EngineWorkerTest : public ::testing::Test {
 protected:
     ScratchFolder scratch;
@@ -58,7 +64,10 @@ protected:
     {
         for (const auto& [name, size] : {std::pair{endgameDbFile, egdbBytes}, std::pair{nnueFile, nnueBytes}}) {
             std::filesystem::remove(scratch / name);
-            if (size >= 0) writeSizedFile(scratch / name, static_cast<std::size_t>(size));
+            if (size < 0) continue;
+            std::string bytes = readWholeFile(programFolder / name);
+            bytes.resize(static_cast<std::size_t>(size), '\0');
+            std::ofstream(scratch / name, std::ios::binary) << bytes;
         }
     }
 
@@ -197,10 +206,15 @@ TEST_F(EngineWorkerTest, CheckersDataFilesMustHaveTheirExactSizes)
         {"network a byte short", static_cast<long>(endgameDbFileBytes), static_cast<long>(nnueFileBytes) - 1, "validation"},
         {"network missing", static_cast<long>(endgameDbFileBytes), -1, "validation"},
         {"network empty", static_cast<long>(endgameDbFileBytes), 0, "validation"},
+        {"database of zeros", static_cast<long>(endgameDbFileBytes), static_cast<long>(nnueFileBytes), "validation"},
+        {"network of zeros", static_cast<long>(endgameDbFileBytes), static_cast<long>(nnueFileBytes), "validation"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setDataFiles(c.egdb, c.nnue);
+        // The right size with nothing in it: the loaders refuse it.
+        if (std::string(c.name) == "database of zeros") writeSizedFile(scratch / endgameDbFile, endgameDbFileBytes);
+        if (std::string(c.name) == "network of zeros") writeSizedFile(scratch / nnueFile, nnueFileBytes);
         EngineContext context;
         EXPECT_EQ(failureOf([&] { initCheckersEngine(context); }), c.outcome);
         if (std::string(c.outcome) == "ok") {
@@ -208,8 +222,30 @@ TEST_F(EngineWorkerTest, CheckersDataFilesMustHaveTheirExactSizes)
             EXPECT_EQ(context.nnueBytes.size(), nnueFileBytes);
             EXPECT_EQ(context.ttBuffer.size(), transTableBytes);
             EXPECT_EQ(context.egdbCache.size(), egdbCacheEntries);
+            // Attached: the database answers, the network evaluates, the table is the context's.
+            EXPECT_EQ(endgameMaxTotal(), 3);
+            EXPECT_TRUE(nnueReady());
+            EXPECT_TRUE(endgameDbInUse);
+            ASSERT_NE(currentTransTable, nullptr);
+            EXPECT_GE(std::size_t{currentTransTable->mask} + 1, transTableBytes / sizeof(TransCluster) / 2);
+        }
+        // A failed load leaves nothing attached.
+        if (std::string(c.outcome) != "ok") {
+            EXPECT_FALSE(nnueReady());
+            EXPECT_FALSE(endgameDbInUse);
         }
     }
+    // A context that ends takes its data with it: nothing points into its freed buffers.
+    setDataFiles(endgameDbFileBytes, nnueFileBytes);
+    {
+        EngineContext context;
+        initCheckersEngine(context);
+        EXPECT_TRUE(nnueReady());
+    }
+    EXPECT_FALSE(nnueReady());
+    EXPECT_FALSE(endgameDbInUse);
+    EXPECT_EQ(endgameMaxTotal(), 0);
+    EXPECT_EQ(currentTransTable, nullptr);
 }
 
 TEST_F(EngineWorkerTest, ShutdownEndsTheWorkerAndItsEnginesAndPostsNothingMore)

@@ -1,0 +1,207 @@
+// Plays engine A against engine B from balanced three-ply openings, each opening with both
+// colours, and prints wins, draws, losses and an Elo estimate for A with its 95% margin.
+//   checkers-match [--games N] [--seed S] [--a-depth N] [--b-depth N] [--a-nodes N] [--b-nodes N]
+//                  [--movetime MS] [--data FOLDER]
+// Each move is searched from empty tables, so a game depends only on its opening and the limits.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checkers_engine/checkers_search.h"
+#include "checkers_engine/trans_table.h"
+#include "core/checkers_movegen.h"
+#include "core/checkers_text.h"
+#include "core/engine_jobs.h"
+#include "core/engine_worker.h"
+#include "core/text_util.h"
+
+namespace {
+constexpr int maxGamePlies = 400;
+constexpr int drawReversiblePlies = 80;
+constexpr int balancedMargin = 40; // openings whose depth-8 score lies within this
+constexpr int openingPlies = 3;
+
+struct Options {
+    int games = 100;
+    std::uint32_t seed = 1;
+    SearchLimits engines[2];
+    std::filesystem::path data = TOVRIN_PROGRAM_DIR;
+};
+
+std::uint64_t readNumber(std::string_view text, std::uint64_t high)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    requireValid(error == std::errc{} && end == text.data() + text.size() && value <= high);
+    return value;
+}
+
+Options readOptions(int argc, char** argv)
+{
+    Options options;
+    for (SearchLimits& limits : options.engines) limits.maxDepth = searchMaxDepth;
+    bool limited[2] = {false, false};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        requireValid(i + 1 < argc);
+        const std::string_view value = argv[++i];
+        if (name == "--games") {
+            options.games = static_cast<int>(readNumber(value, 100000));
+        } else if (name == "--seed") {
+            options.seed = static_cast<std::uint32_t>(readNumber(value, 0xFFFFFFFFu));
+        } else if (name == "--a-depth" || name == "--b-depth") {
+            const int e = name[2] == 'a' ? 0 : 1;
+            options.engines[e].maxDepth = static_cast<int>(readNumber(value, searchMaxDepth));
+            limited[e] = true;
+        } else if (name == "--a-nodes" || name == "--b-nodes") {
+            const int e = name[2] == 'a' ? 0 : 1;
+            options.engines[e].nodeLimit = readNumber(value, UINT64_MAX);
+            limited[e] = true;
+        } else if (name == "--movetime") {
+            const auto ms = static_cast<std::uint32_t>(readNumber(value, 3600000));
+            for (SearchLimits& limits : options.engines) limits.softTimeMs = limits.hardTimeMs = ms;
+            limited[0] = limited[1] = true;
+        } else if (name == "--data") {
+            options.data = std::string(value);
+        } else {
+            requireValid(false);
+        }
+    }
+    // Without any limit a search would run to depth 60.
+    requireValid(limited[0] && limited[1] && options.games > 0);
+    return options;
+}
+
+SearchResult searchFresh(const CheckersPosition& position, const std::vector<std::uint64_t>& history,
+                         int reversiblePlies, const SearchLimits& limits)
+{
+    clearSearchTables();
+    stopSearch = 0;
+    SearchResult result;
+    checkersThink(result, position, history.data(), static_cast<int>(history.size()), reversiblePlies, limits);
+    return result;
+}
+
+// Every three-ply start whose shallow score is near even, in generation order.
+std::vector<std::vector<CheckersMove>> balancedOpenings()
+{
+    std::vector<std::vector<CheckersMove>> openings;
+    CheckersPosition start;
+    checkersInitialPosition(start);
+    SearchLimits probe;
+    probe.maxDepth = 8;
+    std::vector<CheckersMove> line;
+    auto walk = [&](auto&& self, const CheckersPosition& position) -> void {
+        if (static_cast<int>(line.size()) == openingPlies) {
+            const SearchResult result = searchFresh(position, {}, 0, probe);
+            if (std::abs(result.score) <= balancedMargin) openings.push_back(line);
+            return;
+        }
+        CheckersMove moves[checkersMaxMoves];
+        const int count = checkersGenerateMoves(position, moves, nullptr);
+        for (int i = 0; i < count; ++i) {
+            CheckersPosition child = position;
+            checkersMakeMove(child, moves[i]);
+            line.push_back(moves[i]);
+            self(self, child);
+            line.pop_back();
+        }
+    };
+    walk(walk, start);
+    return openings;
+}
+
+// 1 when side 0 wins, -1 when side 1 wins, 0 for a draw. engineOfSide gives the engine per side.
+int playGame(const std::vector<CheckersMove>& opening, const SearchLimits* engineOfSide[2])
+{
+    CheckersPosition position;
+    checkersInitialPosition(position);
+    std::vector<std::uint64_t> history;
+    int reversiblePlies = 0;
+    auto play = [&](const CheckersMove& move) {
+        history.push_back(position.hash);
+        reversiblePlies = checkersMakeMove(position, move) ? 0 : reversiblePlies + 1;
+    };
+    for (const CheckersMove& move : opening) play(move);
+    for (int ply = 0; ply < maxGamePlies; ++ply) {
+        CheckersMove moves[checkersMaxMoves];
+        if (checkersGenerateMoves(position, moves, nullptr) == 0) return position.sideToMove == 0 ? -1 : 1;
+        if (reversiblePlies >= drawReversiblePlies) return 0;
+        if (std::count(history.end() - std::min<std::ptrdiff_t>(reversiblePlies, history.size()), history.end(),
+                       position.hash) >= 2) {
+            return 0; // the third time the position stands
+        }
+        const SearchResult result = searchFresh(position, history, reversiblePlies, *engineOfSide[position.sideToMove]);
+        play(unpackCheckersMove(result.move));
+    }
+    return 0;
+}
+
+double eloOf(double score)
+{
+    score = std::clamp(score, 1e-6, 1 - 1e-6);
+    return -400.0 * std::log10(1.0 / score - 1.0);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    EngineContext context;
+    try {
+        options = readOptions(argc, argv);
+        std::filesystem::current_path(options.data);
+        initCheckersEngine(context);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr,
+                     "checkers-match: %s\nusage: checkers-match [--games N] [--seed S] [--a-depth N] [--b-depth N] "
+                     "[--a-nodes N] [--b-nodes N] [--movetime MS] [--data FOLDER]\n(each engine needs a limit)\n",
+                     failure.what());
+        return 2;
+    }
+
+    std::vector<std::vector<CheckersMove>> openings = balancedOpenings();
+    std::mt19937 random(options.seed);
+    std::shuffle(openings.begin(), openings.end(), random);
+    std::printf("%zu balanced openings; %d games\n", openings.size(), options.games);
+
+    int wins = 0;
+    int draws = 0;
+    int losses = 0;
+    for (int game = 0; game < options.games; ++game) {
+        const std::vector<CheckersMove>& opening = openings[static_cast<std::size_t>(game / 2) % openings.size()];
+        // A takes side 0 in even games and side 1 in odd ones, so each opening is played both ways.
+        const int sideOfA = game % 2;
+        const SearchLimits* engineOfSide[2];
+        engineOfSide[sideOfA] = &options.engines[0];
+        engineOfSide[sideOfA ^ 1] = &options.engines[1];
+        const int outcome = playGame(opening, engineOfSide);
+        const int forA = sideOfA == 0 ? outcome : -outcome;
+        wins += forA > 0;
+        draws += forA == 0;
+        losses += forA < 0;
+        std::printf("game %3d: A %s, %s\n", game + 1, sideOfA == 0 ? "first " : "second",
+                    forA > 0 ? "wins" : forA == 0 ? "draw" : "loses");
+        std::fflush(stdout);
+    }
+
+    const double n = options.games;
+    const double score = (wins + 0.5 * draws) / n;
+    const double variance = (wins * std::pow(1 - score, 2) + draws * std::pow(0.5 - score, 2) +
+                             losses * std::pow(score, 2)) / n;
+    const double margin = 1.96 * std::sqrt(variance / n);
+    const double elo = eloOf(score);
+    const double eloMargin = (eloOf(score + margin) - eloOf(score - margin)) / 2;
+    std::printf("A: %d wins, %d draws, %d losses of %d; score %.1f%%; Elo %+.0f +- %.0f (95%%)\n", wins, draws, losses,
+                options.games, 100 * score, elo, eloMargin);
+    return 0;
+}
