@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/engine_play.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
 
@@ -30,11 +31,10 @@ bool engineResultDue(const EngineRequest& request, const PositionState& state)
            (request.analysis || (request.enginePlays == 1 && state.sideToMove == request.engineSide));
 }
 
-std::optional<EngineResult> engineAnswer(EngineContext& /*context*/, const EngineRequest& /*request*/,
-                                         const PositionState& /*state*/)
+std::optional<EngineResult> engineAnswer(EngineContext& context, const EngineRequest& request,
+                                         const PositionState& state)
 {
-    // Engine play and analysis answer here once they exist; until then a job ends with its position.
-    return std::nullopt;
+    return runEngineRequest(context, request, state);
 }
 
 void engineWorkerLoop(EngineChannel& channel)

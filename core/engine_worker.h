@@ -29,6 +29,6 @@ void resetEngineContext(EngineContext& context);
 // Whether the job goes on to an engine answer once its position is known.
 bool engineResultDue(const EngineRequest& request, const PositionState& state);
 
-// The engine's answer to a request whose position is known, or nothing when there is none yet.
+// The engine's answer to a request whose position is known.
 std::optional<EngineResult> engineAnswer(EngineContext& context, const EngineRequest& request,
                                          const PositionState& state);

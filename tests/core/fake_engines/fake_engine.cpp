@@ -4,7 +4,8 @@
 //   fake-chatty  "go" never ends           fake-crash  exits in the middle of "go"
 //   fake-dead    exits before the handshake
 //   fake-hang    on "hang" starts a grandchild and stops reading, deaf to SIGTERM
-//   fake-quiet   "go" prints nothing until "stop"
+//   fake-quiet   "go" prints nothing until "stop"; each "stop" appends the monotonic
+//                clock in microseconds to the file "stop-times" in the current folder
 //   Fairy        a rules program that records the commands it gets ("log" lists them)
 // Commands: "uci", "ping <x>" -> "pong <x>", "count <command>" -> "count <n>" (how often it came),
 // "go" -> info lines with " pv ", then "bestmove" (early after "stop"), "validate", "state".
@@ -104,7 +105,15 @@ void handle(const std::string& line)
         reply("count " + std::to_string(commandCounts[rest]));
     } else if (command == "stop") {
         stopRequested = true;
-        if (mode == "fake-quiet") reply("bestmove e2e4");
+        if (mode == "fake-quiet") {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            if (FILE* log = std::fopen("stop-times", "a")) {
+                std::fprintf(log, "%lld\n",
+                             static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+                std::fclose(log);
+            }
+            reply("bestmove e2e4");
+        }
     } else if (command == "go" && mode == "fake-quiet") {
     } else if (command == "go") {
         if (mode == "fake-crash") {
