@@ -148,6 +148,34 @@ TEST_F(EngineWorkerTest, OnlyTheNewestRequestIsServedAndEachAtMostOnce)
     EXPECT_EQ(postedMessages(), 2u);
 }
 
+TEST_F(EngineWorkerTest, AStaleSearchIsStoppedAtOnceAndItsAnswerDropped)
+{
+    // A chess engine that thinks until it is told to stop, and notes when that was.
+    std::filesystem::create_symlink(fakeEngineFolder / "fake-engine", scratch / "Stockfish");
+    startWorker();
+    EngineRequest analysis = requestFor(1, GameKind::Chess);
+    analysis.analysis = 1;
+    analysis.movetimeMs = 5000;
+    queueEngineRequest(channel, analysis);
+    ASSERT_EQ(resultsThrough(1).size(), 1u); // the position; the search has begun or is about to
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "stop-times"));
+
+    const auto newer = std::chrono::steady_clock::now();
+    queueEngineRequest(channel, requestFor(2, GameKind::Chess, {"e2e4"}));
+    const std::vector<EngineResult> results = resultsThrough(2);
+    ASSERT_EQ(results.size(), 1u); // the stopped search's answer is dropped
+    EXPECT_EQ(results[0].kind, engineResultPosition);
+
+    const std::vector<std::string> stops = splitString(readWholeFile(scratch / "stop-times"), '\n');
+    ASSERT_EQ(stops.size(), 1u); // one stop, sent once
+    const auto stoppedAt = std::chrono::steady_clock::time_point(std::chrono::microseconds(std::stoll(stops[0])));
+    const auto delayMs = std::chrono::duration<double, std::milli>(stoppedAt - newer).count();
+    RecordProperty("stopDelayMs", std::to_string(delayMs));
+    // The reader looks every 20 ms; the rest is room for a loaded machine.
+    EXPECT_LT(delayMs, 20 + 180);
+}
+
 TEST_F(EngineWorkerTest, AFailedJobStopsTheEnginesAndTheNextJobStartsThemAgain)
 {
     startWorker();

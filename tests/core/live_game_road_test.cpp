@@ -1,8 +1,7 @@
 // The road of a move through the live game with real engines: the user's move goes into the
-// tree at once, the engine worker's position replaces the provisional one, and the engine's
-// reply is found among the legal moves and played. Until the worker plays by itself, the
-// reply comes from Stockfish, our Fairy or the checkers generator and is fed in as the
-// worker's engine result.
+// tree at once, the engine worker's position replaces the provisional one, and the worker's
+// engine plays its reply (Stockfish for chess, our Fairy for shogi, the built-in engine for
+// checkers), which is found among the legal moves and played.
 #include <gtest/gtest.h>
 
 #include "core/engine_process.h"
@@ -11,75 +10,51 @@
 
 namespace {
 
-// The best move of an engine program at a small depth.
-std::string searchedReply(const std::filesystem::path& program, const EngineRequest& request)
-{
-    EngineProcess engine;
-    startEngineProcess(engine, program);
-    if (request.kind == static_cast<std::int32_t>(GameKind::Shogi))
-        sendEngineLine(engine, "setoption name UCI_Variant value shogi");
-    sendEngineLine(engine, positionCommand(request));
-    sendEngineLine(engine, "go depth 3");
-    const std::vector<std::string> words = splitString(readEngineReply(engine, "bestmove"), ' ');
-    stopEngineProcess(engine);
-    return words.size() >= 2 ? words[1] : std::string();
-}
-
-std::string stockfishReply(const EngineRequest& request)
-{
-    return searchedReply(stockfishProgram, request);
-}
-
-// Our Fairy searches through the engine it forwards searches to.
-std::string fairyReply(const EngineRequest& request)
-{
-    return searchedReply(fairyProgram, request);
-}
-
-// A legal move of the checkers generator.
-std::string checkersReply(const EngineRequest& request)
-{
-    EngineContext context;
-    const PositionState state = checkersPositionState(context, request);
-    return state.legalMoves.empty() ? std::string() : state.legalMoves.front().id;
-}
-
 class LiveGameRoadTest : public LiveGameTest {
 protected:
-    // One user move and one engine reply through the worker; checks each step of the road.
-    void userMoveThenEngineReply(const std::string& userMove, std::string (*reply)(const EngineRequest&))
+    // Pumps the window messages until the engine has answered the user's move at userNode
+    // and the position after its reply has arrived.
+    void awaitEngineReply(std::int32_t userNode)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (pumpMessages(); currentNode == userNode || engineBusy; pumpMessages()) {
+            if (std::chrono::steady_clock::now() > deadline || engineError) {
+                ADD_FAILURE() << "no engine reply to job " << jobCounter << ", engine error " << int{engineError};
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // One user move and the engine's reply through the worker; checks each step of the road.
+    void userMoveThenEngineReply(const std::string& userMove)
     {
         const std::int32_t before = currentNode;
         const std::size_t nodes = moveTree.size();
         ASSERT_TRUE(play(userMove));
+        const std::int32_t userNode = currentNode;
         // In the tree and on the board at once; the position is provisional.
         EXPECT_EQ(moveTree.size(), nodes + 1);
-        EXPECT_EQ(moveTree[static_cast<std::size_t>(currentNode)].parent, before);
-        EXPECT_EQ(moveTree[static_cast<std::size_t>(currentNode)].move.id, userMove);
-        EXPECT_FALSE(moveTree[static_cast<std::size_t>(currentNode)].hasPosition);
+        EXPECT_EQ(moveTree[static_cast<std::size_t>(userNode)].parent, before);
+        EXPECT_EQ(moveTree[static_cast<std::size_t>(userNode)].move.id, userMove);
+        EXPECT_FALSE(moveTree[static_cast<std::size_t>(userNode)].hasPosition);
         EXPECT_TRUE(livePosition.legalMoves.empty());
         EXPECT_EQ(engineBusy, 1);
-        EXPECT_EQ(livePosition.sideToMove, aiSide);
-
-        awaitWorker();
-        EXPECT_EQ(engineBusy, 0);
-        ASSERT_TRUE(moveTree[static_cast<std::size_t>(currentNode)].hasPosition);
-        EXPECT_EQ(moveTree[static_cast<std::size_t>(currentNode)].position.positionText, livePosition.positionText);
-        ASSERT_FALSE(livePosition.legalMoves.empty());
         EXPECT_EQ(livePosition.sideToMove, aiSide);
         const EngineRequest request = pendingRequest();
         EXPECT_EQ(request.enginePlays, 1);
         EXPECT_EQ(request.engineSide, aiSide);
+        EXPECT_EQ(request.weakLevel, std::min(difficulty, 4));
 
-        const std::string answer = reply(request);
-        ASSERT_GE(findMoveIndex(livePosition, answer), 0) << answer;
-        const std::int32_t userNode = currentNode;
-        post(engineMoveResult(request.id, answer));
-        EXPECT_EQ(moveTree[static_cast<std::size_t>(currentNode)].parent, userNode);
-        EXPECT_EQ(moveTree[static_cast<std::size_t>(currentNode)].move.id, answer);
+        awaitEngineReply(userNode);
+        // The worker's position for the user's move, then the engine's legal reply on top of it.
+        const MoveNode& user = moveTree[static_cast<std::size_t>(userNode)];
+        ASSERT_TRUE(user.hasPosition);
+        ASSERT_EQ(moveTree[static_cast<std::size_t>(currentNode)].parent, userNode);
+        const std::string reply = moveTree[static_cast<std::size_t>(currentNode)].move.id;
+        EXPECT_GE(findMoveIndex(user.position, reply), 0) << reply;
         EXPECT_EQ(jobCounter, request.id + 1); // the reply's own job
-
-        awaitWorker();
+        EXPECT_EQ(moveTree[static_cast<std::size_t>(currentNode)].position.positionText, livePosition.positionText);
         EXPECT_EQ(engineBusy, 0);
         EXPECT_EQ(livePosition.sideToMove, 1 - aiSide);
         EXPECT_FALSE(livePosition.legalMoves.empty());
@@ -96,32 +71,36 @@ TEST_F(LiveGameRoadTest, ChessAgainstStockfishThroughTheWorker)
     awaitWorker();
     EXPECT_EQ(livePosition.legalMoves.size(), 20u);
 
-    userMoveThenEngineReply("e2e4", stockfishReply);
-    userMoveThenEngineReply(livePosition.legalMoves.front().id, stockfishReply);
+    userMoveThenEngineReply("e2e4");
+    userMoveThenEngineReply(livePosition.legalMoves.front().id);
     EXPECT_EQ(pathToNode(currentNode).size(), 4u);
     EXPECT_EQ(serviceCalls.personaReactions, 4);
     EXPECT_EQ(serviceCalls.feedbackEvents.size(), 4u);
 }
 
-TEST_F(LiveGameRoadTest, ChessAgainstFairyThroughTheWorker)
+TEST_F(LiveGameRoadTest, ChessAtAWeakLevelThroughTheWorker)
 {
+    difficulty = 1;
     startWorker();
     newGame(GameKind::Chess, GameMode::PlayPersona);
     awaitWorker();
-    userMoveThenEngineReply("d2d4", fairyReply);
-    userMoveThenEngineReply("c2c4", fairyReply);
+    userMoveThenEngineReply("d2d4");
+    userMoveThenEngineReply("c2c4");
 }
 
-TEST_F(LiveGameRoadTest, CheckersAgainstTheGeneratorThroughTheWorker)
+TEST_F(LiveGameRoadTest, CheckersAgainstTheBuiltInEngineThroughTheWorker)
 {
+    difficulty = 3;
     startWorker();
     newGame(GameKind::Checkers, GameMode::PlayPersona);
     EXPECT_EQ(boardFlipped, 1); // the user's men start at the top of the checkers board: flipped to the bottom
     awaitWorker();
     ASSERT_EQ(livePosition.legalMoves.size(), 7u);
-    userMoveThenEngineReply("11-15", checkersReply);
-    userMoveThenEngineReply(livePosition.legalMoves.front().id, checkersReply);
-    EXPECT_EQ(serviceCalls.sounds.back(), soundCheckersMove);
+    userMoveThenEngineReply("11-15");
+    userMoveThenEngineReply(livePosition.legalMoves.front().id);
+    // A quiet checkers move has its own sound; the engine's reply may have been a jump.
+    const bool jumped = moveTree[static_cast<std::size_t>(currentNode)].move.id.find('x') != std::string::npos;
+    EXPECT_EQ(serviceCalls.sounds.back(), jumped ? soundCapture : soundCheckersMove);
 }
 
 TEST_F(LiveGameRoadTest, ShogiAgainstFairyThroughTheWorker)
@@ -130,9 +109,34 @@ TEST_F(LiveGameRoadTest, ShogiAgainstFairyThroughTheWorker)
     newGame(GameKind::Shogi, GameMode::PlayPersona);
     EXPECT_EQ(boardWidth, 9);
     awaitWorker();
-    userMoveThenEngineReply("c3c4", fairyReply);
-    userMoveThenEngineReply("h2e2", fairyReply);
+    userMoveThenEngineReply("c3c4");
+    userMoveThenEngineReply(livePosition.legalMoves.front().id);
     EXPECT_EQ(pathToNode(currentNode).size(), 4u);
+}
+
+TEST_F(LiveGameRoadTest, AnalysisLinesThroughTheWorker)
+{
+    startWorker();
+    newGame(GameKind::Chess, GameMode::Analysis);
+    awaitWorker();
+    ASSERT_TRUE(play("e2e4"));
+    // The position comes first, then the analysis of it, then wider passes that replace it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (analysisNode != currentNode && std::chrono::steady_clock::now() < deadline) {
+        pumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(analysisNode, currentNode);
+    EXPECT_EQ(analysisPositionText, livePosition.positionText);
+    ASSERT_FALSE(analysisLinePvs.empty());
+    EXPECT_EQ(analysisLineTexts.size(), analysisLinePvs.size());
+    for (const std::string& id : analysisLinePvs) EXPECT_GE(findMoveIndex(livePosition, id), 0) << id;
+    EXPECT_GT(analysisDepth, 0);
+    // Side 1 to move: the node's evaluation is side 0's, near even after 1. e4.
+    const MoveNode& node = moveTree[static_cast<std::size_t>(currentNode)];
+    EXPECT_EQ(node.analysed, 1);
+    EXPECT_LT(std::abs(node.eval), 200);
+    EXPECT_EQ(lastAnalysisScore, node.eval);
 }
 
 TEST_F(LiveGameRoadTest, AMateThroughTheWorkerEndsTheGameAndRefusesMoves)

@@ -6,6 +6,7 @@
 //   fake-hang    on "hang" starts a grandchild and stops reading, deaf to SIGTERM
 //   fake-quiet   "go" prints nothing until "stop"; each "stop" appends the monotonic
 //                clock in microseconds to the file "stop-times" in the current folder
+//   Stockfish    as fake-quiet, under the name the program starts its chess engine by
 //   Fairy        a rules program that records the commands it gets ("log" lists them)
 // Commands: "uci", "ping <x>" -> "pong <x>", "count <command>" -> "count <n>" (how often it came),
 // "go" -> info lines with " pv ", then "bestmove" (early after "stop"), "validate", "state".
@@ -148,6 +149,7 @@ int main(int, char** argv)
 {
     mode = argv[0];
     mode = mode.substr(mode.find_last_of('/') + 1);
+    if (mode == "Stockfish") mode = "fake-quiet";
     if (mode == "fake-dead") {
         std::fputs("id name Fake\n", stdout);
         std::fflush(stdout);
