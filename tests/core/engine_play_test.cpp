@@ -12,6 +12,7 @@
 #include "core/engine_worker.h"
 #include "core/rules_service.h"
 #include "tests/support/engine_folder.h"
+#include "tests/support/real_engines.h"
 
 namespace {
 
@@ -228,33 +229,8 @@ TEST(EngineLines, CheckersMoveTextsComeFromTheLegalMoves)
     EXPECT_EQ(checkersMoveTextOf(position, 0), "");
 }
 
-// The real engines from the program folder: Stockfish, our Fairy, the checkers engine.
-class EnginePlayTest : public ::testing::Test {
+class EnginePlayTest : public RealEnginesTest {
 protected:
-    std::unique_ptr<CurrentFolder> folder;
-    std::unique_ptr<EngineContext> context;
-    PositionState state;
-
-    void SetUp() override
-    {
-        folder = std::make_unique<CurrentFolder>(programFolder);
-        context = std::make_unique<EngineContext>();
-        initCheckersEngine(*context);
-    }
-
-    void TearDown() override
-    {
-        context.reset();
-        folder.reset();
-        expectNoChildProcesses();
-    }
-
-    EngineResult answer(const EngineRequest& request)
-    {
-        state = queryPositionState(*context, request);
-        return runEngineRequest(*context, request, state);
-    }
-
     // Every reported line: its first move legal, its text that move's notation first, the
     // scores falling and within the window of the first.
     void expectSoundAnalysis(const EngineResult& result, std::size_t most)

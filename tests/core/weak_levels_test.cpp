@@ -14,6 +14,7 @@
 #include "core/rules_service.h"
 #include "core/text_util.h"
 #include "tests/support/engine_folder.h"
+#include "tests/support/real_engines.h"
 
 namespace {
 
@@ -150,36 +151,7 @@ TEST(WeakLevels, CandidatesComeFromScoredLinesWithMoves)
     }
 }
 
-class WeakPlayTest : public ::testing::Test {
-protected:
-    std::unique_ptr<CurrentFolder> folder;
-    std::unique_ptr<EngineContext> context;
-    PositionState state;
-
-    void SetUp() override
-    {
-        folder = std::make_unique<CurrentFolder>(programFolder);
-        context = std::make_unique<EngineContext>();
-        initCheckersEngine(*context);
-    }
-
-    void TearDown() override
-    {
-        context.reset();
-        folder.reset();
-        expectNoChildProcesses();
-    }
-
-    // The result of a weak request, and how long the worker took for it.
-    EngineResult answer(const EngineRequest& request, std::uint64_t& elapsedMs)
-    {
-        state = queryPositionState(*context, request);
-        const std::uint64_t start = tickCount();
-        EngineResult result = runEngineRequest(*context, request, state);
-        elapsedMs = tickCount() - start;
-        return result;
-    }
-};
+using WeakPlayTest = RealEnginesTest;
 
 TEST_F(WeakPlayTest, EveryLevelPlaysALegalMoveWithinItsTime)
 {
@@ -198,8 +170,7 @@ TEST_F(WeakPlayTest, EveryLevelPlaysALegalMoveWithinItsTime)
             SCOPED_TRACE(testing::Message() << "game " << static_cast<int>(game.kind) << " level " << level);
             EngineRequest request = weakRequest(game.kind, level, 11 + static_cast<std::uint32_t>(level));
             request.moves = game.moves;
-            std::uint64_t elapsed = 0;
-            const EngineResult result = answer(request, elapsed);
+            const EngineResult result = answer(request);
             EXPECT_EQ(result.kind, engineResultEngine);
             const std::int32_t index = findMoveIndex(state, result.bestMove);
             ASSERT_GE(index, 0) << result.bestMove;
@@ -210,11 +181,10 @@ TEST_F(WeakPlayTest, EveryLevelPlaysALegalMoveWithinItsTime)
             const std::uint64_t limit = game.kind == GameKind::Checkers
                                             ? weakCheckersSearchMs * state.legalMoves.size()
                                             : static_cast<std::uint64_t>(request.movetimeMs);
-            EXPECT_LE(elapsed, limit + marginMs);
+            EXPECT_LE(elapsedMs, limit + marginMs);
             if (game.kind != GameKind::Checkers) {
                 // A search to a fixed depth is repeatable, so the same seed plays the same move.
-                std::uint64_t again = 0;
-                EXPECT_EQ(answer(request, again).bestMove, result.bestMove);
+                EXPECT_EQ(answer(request).bestMove, result.bestMove);
             }
         }
     }
@@ -235,8 +205,7 @@ TEST_F(WeakPlayTest, ScoresAreTheMoversTurnedToTheFirstSide)
         SCOPED_TRACE(c.text);
         EngineRequest request = weakRequest(c.kind, 3, 5);
         request.startText = c.text;
-        std::uint64_t elapsed = 0;
-        const EngineResult result = answer(request, elapsed);
+        const EngineResult result = answer(request);
         EXPECT_LT(result.score, -300);
     }
 }
@@ -246,8 +215,7 @@ TEST_F(WeakPlayTest, ASingleLegalMoveTakesTheFullStrengthRoad)
     EngineRequest request = weakRequest(GameKind::Checkers, 0, 3);
     request.startText = "B:W14:B9,1";
     request.movetimeMs = 50;
-    std::uint64_t elapsed = 0;
-    const EngineResult result = answer(request, elapsed);
+    const EngineResult result = answer(request);
     EXPECT_EQ(result.bestMove, "9x18");
     EXPECT_GT(result.depth, 0);
     ASSERT_EQ(result.lineTexts.size(), 1u);
