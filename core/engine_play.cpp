@@ -76,7 +76,11 @@ EngineResult uciFullStrength(EngineContext& context, const EngineRequest& reques
     std::string go = "go movetime " + std::to_string(request.movetimeMs);
     if (!request.searchMoves.empty()) {
         go += " searchmoves";
-        for (const std::string& id : request.searchMoves) go += " " + id;
+        for (const std::string& id : request.searchMoves) {
+            // A line break here would send the engine a command of its own.
+            requireValid(isMoveWord(id));
+            go += " " + id;
+        }
     }
     sendEngineLine(*engine, go);
     std::vector<std::string> pvLines;

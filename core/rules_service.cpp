@@ -35,11 +35,6 @@ bool fitsOnCommandLine(std::string_view text)
     return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-bool isMoveWord(std::string_view id)
-{
-    return !id.empty() && fitsOnCommandLine(id) && id.find(' ') == std::string_view::npos;
-}
-
 void fillCheckersBoard(PositionState& state, const CheckersPosition& position)
 {
     for (int square = 0; square < 32; ++square) {
@@ -78,6 +73,11 @@ PositionState fairyPositionState(EngineContext& context, const EngineRequest& re
 }
 
 } // namespace
+
+bool isMoveWord(std::string_view id)
+{
+    return !id.empty() && fitsOnCommandLine(id) && id.find(' ') == std::string_view::npos;
+}
 
 PositionState queryPositionState(EngineContext& context, const EngineRequest& request)
 {

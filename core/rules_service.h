@@ -23,6 +23,9 @@ PositionState parseStateReply(const EngineRequest& request, std::string_view rep
 // Throws "validation" for an unreadable start text or an illegal move.
 PositionState checkersPositionState(EngineContext& context, const EngineRequest& request);
 
+// One word that can go into an engine's command line: not empty, no blank, no control character.
+bool isMoveWord(std::string_view id);
+
 // "position startpos moves ..." or "position fen <text> moves ..."; " moves" even without moves.
 std::string positionCommand(const EngineRequest& request);
 

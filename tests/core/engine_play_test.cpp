@@ -294,6 +294,11 @@ TEST_F(EnginePlayTest, ChessPlayAndAnalysisWithStockfish)
     result = answer(request);
     EXPECT_EQ(result.lineMoves.size(), 3u);
     EXPECT_EQ(result.lineMoves[0], "a1a8");
+    // A chosen move that would break the engine's command line is refused, not sent.
+    for (const char* bad : {"a1a8\nquit", "a1a8 a1a2", ""}) {
+        request.searchMoves = {"a1a2", bad};
+        EXPECT_EQ(failureOf([&] { answer(request); }), "validation");
+    }
 
     // The same mate for side 1.
     request = requestFor(GameKind::Chess, "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1");
