@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t firstReactionLine = 19; // lines from here on react to a game event
-constexpr std::int32_t idleLineCount = 19;
 constexpr std::int64_t firstIdleRemarkMs = 4200;
 constexpr std::int64_t idleRemarkAfterAnalysisMs = 500;
 
@@ -163,7 +161,7 @@ void switchGame(GameKind kind, GameMode mode)
         }
     }
 
-    if (oldMode == GameMode::Analysis && mode != GameMode::Analysis) {
+    if (oldMode == GameMode::Analysis && mode != GameMode::Analysis && dialogueFrequency != dialogueOff) {
         pendingLine = pickDialogueLine(0, idleLineCount);
         lineVisibleUntil = std::max(lineVisibleUntil, sessionNow() + idleRemarkAfterAnalysisMs);
     }

@@ -42,7 +42,6 @@ constexpr std::int32_t maximumTrainingLoss = 9999;
 constexpr std::int32_t firstExercisePractice = 6;
 constexpr std::int32_t nextMistakeFollowUp = 2;
 constexpr std::int32_t openingSlipFollowUp = 4;
-constexpr std::int32_t firstOfferReactionLine = 22; // + the offered piece's index in "prnbq"
 
 MoveNode& current()
 {

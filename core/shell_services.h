@@ -47,6 +47,8 @@ extern std::uint8_t memeOpenings;
 extern std::int32_t motionLevel;  // 0 no animation, 50, 100, 180
 extern std::uint8_t reducedMotion;
 extern std::int32_t volume;       // 0..100
+// How much the persona talks: 0 extremely talkative, 1 frequent, 2 normal, 3 occasional, 4 off.
+extern std::int32_t dialogueFrequency;
 extern std::uint8_t soundOff;
 
 // One of the synthesised sound effects; the ids the game logic plays.

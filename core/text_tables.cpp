@@ -13,6 +13,7 @@ TextTable practiceTexts;
 TextTable tournamentTexts;
 TextTable miscTexts;
 TextTable dialogueLines;
+std::vector<std::vector<std::u16string>> dialogueLinesWide;
 
 namespace {
 
@@ -98,4 +99,14 @@ void loadMiscTexts(const TextSources& sources)
 void loadGameTexts(const TextSources& sources)
 {
     gameTexts = joinedTable(sources.game, gameTextCount);
+}
+
+void buildDialogueTable()
+{
+    std::vector<std::vector<std::u16string>> wide;
+    for (const std::vector<std::string>& language : dialogueLines) {
+        std::vector<std::u16string>& lines = wide.emplace_back();
+        for (const std::string& line : language) lines.push_back(utf8ToWide(line));
+    }
+    dialogueLinesWide = std::move(wide);
 }

@@ -46,6 +46,8 @@ extern TextTable tournamentTexts;
 extern TextTable miscTexts;
 // 13 lists of the persona's 40 lines, English first.
 extern TextTable dialogueLines;
+// The same lines as wide text, converted once at start-up by buildDialogueTable.
+extern std::vector<std::vector<std::u16string>> dialogueLinesWide;
 
 // The text in the current language; std::out_of_range for a number outside the table.
 std::u16string uiText(int i);
@@ -63,3 +65,5 @@ void loadPracticeTexts(const TextSources& sources = builtInTextSources);
 void loadTournamentTexts(const TextSources& sources = builtInTextSources);
 void loadMiscTexts(const TextSources& sources = builtInTextSources);
 void loadGameTexts(const TextSources& sources = builtInTextSources);
+// The last start-up step: dialogueLinesWide from dialogueLines.
+void buildDialogueTable();

@@ -17,6 +17,7 @@ int main()
         loadTournamentTexts();
         loadMiscTexts();
         loadGameTexts();
+        buildDialogueTable();
         std::puts("Tovrin: texts in 13 languages and the persona's lines loaded; checkers rules, the Fairy chess "
                   "rules program and the drawing toolkit built; the window is not built yet.");
         return 0;

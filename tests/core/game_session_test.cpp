@@ -322,7 +322,9 @@ TEST_F(GameSessionTest, SwitchingGamesStashesAndRestoresTreeClocksAndJobs)
     EXPECT_EQ(lastClockTick, harnessNow); // a move was played: the clock runs again at once
     EXPECT_EQ(livePosition.positionText, tree[static_cast<std::size_t>(node)].position.positionText);
     EXPECT_EQ(pendingRequest().moves, (std::vector<std::string>{"e2e4", "e7e5"}));
-    EXPECT_EQ(pendingLine, serviceReplies.pickedDialogueLine); // leaving analysis queues an idle remark
+    // Leaving analysis queues an idle remark.
+    EXPECT_GE(pendingLine, 0);
+    EXPECT_LT(pendingLine, idleLineCount);
     EXPECT_GE(lineVisibleUntil, harnessNow + 500);
 
     // The checkers analysis is kept too.

@@ -74,7 +74,6 @@ TEST_F(LiveGameRoadTest, ChessAgainstStockfishThroughTheWorker)
     userMoveThenEngineReply("e2e4");
     userMoveThenEngineReply(livePosition.legalMoves.front().id);
     EXPECT_EQ(pathToNode(currentNode).size(), 4u);
-    EXPECT_EQ(serviceCalls.personaReactions, 4);
     EXPECT_EQ(serviceCalls.feedbackEvents.size(), 4u);
 }
 

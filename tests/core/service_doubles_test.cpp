@@ -59,31 +59,19 @@ TEST(ServiceDoubles, SwitchingAiMatchesOnReleasesAWaitingMove)
 TEST(ServiceDoubles, TheSessionsNeighboursRecordAndResetTheirState)
 {
     resetServiceDoubles();
-    serviceReplies.pickedDialogueLine = 11;
-    EXPECT_EQ(pickDialogueLine(0, 19), 11);
-    sayLine(27, true);
-    personaReact();
-    jumpToNextMistake();
     queueClientLine("MOVE 1 0 e2e4");
     EXPECT_FALSE(linkClientConnected());
-    pendingLine = 5;
     editorActive = 1;
     editorError = 5;
     applyingRemoteMove = 1;
 
-    EXPECT_EQ(serviceCalls.pickedRanges, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 19}}));
-    EXPECT_EQ(serviceCalls.saidLines, (std::vector<std::pair<std::int32_t, bool>>{{27, true}}));
-    EXPECT_EQ(serviceCalls.personaReactions, 1);
-    EXPECT_EQ(serviceCalls.nextMistakeJumps, 1);
     EXPECT_EQ(serviceCalls.clientLines, std::vector<std::string>{"MOVE 1 0 e2e4"});
 
     resetServiceDoubles();
-    EXPECT_EQ(pendingLine, -1);
     EXPECT_EQ(editorActive, 0);
     EXPECT_EQ(editorError, 0);
     EXPECT_EQ(applyingRemoteMove, 0);
     EXPECT_TRUE(serviceCalls.clientLines.empty());
-    EXPECT_EQ(serviceReplies.pickedDialogueLine, 0);
 }
 
 // Board rows from the top (row 0 = rank 8), 64 cells.

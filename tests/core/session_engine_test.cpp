@@ -335,10 +335,13 @@ TEST_F(SessionEngineTest, AReviewStepsThroughTheQueueAndRunsItsFollowUp)
         EXPECT_EQ(currentNode, expected);
         servePosition();
     }
-    EXPECT_EQ(serviceCalls.nextMistakeJumps, 0);
+    EXPECT_EQ(practiceKind, 0);
     analysis.id = jobCounter;
     post(analysis);
-    EXPECT_EQ(serviceCalls.nextMistakeJumps, 1);
+    // The follow-up looked for a mistake in the scored line: an even game has none.
+    EXPECT_EQ(practiceKind, 2);
+    EXPECT_EQ(trainingState, 4);
+    EXPECT_EQ(serviceCalls.sounds.back(), soundWrong);
     EXPECT_EQ(pendingFollowUp, 0);
     for (const std::int32_t node : {0, 1, 2}) EXPECT_EQ(moveTree[static_cast<std::size_t>(node)].analysed, 1);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ranges>
 #include <regex>
@@ -15,6 +16,7 @@
 
 #include "core/dialogue_files.h"
 #include "core/text_util.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -280,6 +282,78 @@ TEST_F(StartUpTexts, AMalformedSourceStopsTheStartUpWithValidation)
             EXPECT_STREQ(error.what(), "validation") << c.what;
         }
     }
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The shipped files with one change each, in a folder of their own.
+TEST_F(StartUpTexts, ASpoiledDialogueFileStopsTheStartUp)
+{
+    const std::string english = readWholeFile("Tovrin-dialogue.txt");
+    const std::string translated = readWholeFile("Translations.txt");
+    const std::string firstTranslation = translated.substr(0, translated.find('\n') + 1);
+    std::string noTranslationEnd = translated;
+    noTranslationEnd.erase(noTranslationEnd.rfind('|'));
+    std::string tagOnly = english;
+    tagOnly.erase(tagOnly.find("*idle*") + 6, tagOnly.find('\n', tagOnly.find("*idle*")) - tagOnly.find("*idle*") - 6);
+
+    const struct {
+        const char* what;
+        std::string english;
+        std::string translated;
+    } cases[] = {
+        {"an English line left as its bare tag", tagOnly, translated},
+        {"an English line too many", english + "One more thing.\n", translated},
+        {"a byte order mark before the English header", "\xEF\xBB\xBF" + english, translated},
+        {"a language missing", english, translated.substr(firstTranslation.size())},
+        {"a language too many", english, translated + firstTranslation},
+        {"the last language one line short", english, noTranslationEnd},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        writeFile(folder / "Tovrin-dialogue.txt", c.english);
+        writeFile(folder / "Translations.txt", c.translated);
+        std::filesystem::current_path(folder.path);
+        try {
+            loadUiTextAndDialogue(builtInTextSources);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "validation") << c.what;
+        }
+        std::filesystem::current_path(TOVRIN_PROGRAM_DIR);
+    }
+}
+
+TEST_F(StartUpTexts, WindowsLineEndsLoadTheSameLinesAndTheWideTableFollowsThem)
+{
+    ASSERT_NO_THROW(loadUiTextAndDialogue(builtInTextSources));
+    const TextTable shipped = dialogueLines;
+    ScratchFolder folder;
+    for (const char* name : {"Tovrin-dialogue.txt", "Translations.txt"}) {
+        std::string text = readWholeFile(name);
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+            text.insert(at, "\r");
+        }
+        writeFile(folder / name, text);
+    }
+    std::filesystem::current_path(folder.path);
+    ASSERT_NO_THROW(loadUiTextAndDialogue(builtInTextSources));
+    std::filesystem::current_path(TOVRIN_PROGRAM_DIR);
+    EXPECT_EQ(dialogueLines, shipped);
+
+    buildDialogueTable();
+    ASSERT_EQ(dialogueLinesWide.size(), static_cast<std::size_t>(languageCount));
+    for (std::size_t language = 0; language < dialogueLinesWide.size(); ++language) {
+        ASSERT_EQ(dialogueLinesWide[language].size(), static_cast<std::size_t>(dialogueLineCount));
+        for (std::size_t line = 0; line < dialogueLinesWide[language].size(); ++line) {
+            EXPECT_EQ(toUtf8(dialogueLinesWide[language][line]), dialogueLines[language][line]);
+        }
+    }
+    // Japanese lines count in UTF-16 units, one per kana or kanji.
+    EXPECT_LT(dialogueLinesWide[3][0].size(), dialogueLines[3][0].size());
 }
 
 TEST_F(StartUpTexts, MissingDialogueFilesStopTheStartUp)

@@ -21,6 +21,7 @@ void resetServiceDoubles()
     motionLevel = 100;
     reducedMotion = 0;
     volume = 60;
+    dialogueFrequency = 0;
     soundOff = 0;
 
     clearBoardInput();
@@ -32,11 +33,6 @@ void resetServiceDoubles()
     candidateListPage = 0;
     practiceListPage = 0;
 
-    shownLine = 0;
-    pendingLine = -1;
-    lineVisibleUntil = 0;
-    nextIdleAt = 0;
-    lastIdleLine = 0;
     editorActive = 0;
     editorBoard.clear();
     editorPromoted = {};

@@ -11,14 +11,12 @@
 
 #include "core/game_screen_services.h"
 #include "core/link_client_services.h"
-#include "core/mistake_review.h"
-#include "core/persona.h"
 #include "core/position_editor_services.h"
 #include "core/shell_services.h"
 #include "core/tournament_screen_services.h"
 
-// Stand-ins for the persona, mistake review, position editor and Link client keep their state
-// in the globals those headers declare; resetServiceDoubles puts it back too.
+// Stand-ins for the position editor and Link client keep their state in the globals those
+// headers declare; resetServiceDoubles puts it back too.
 
 // What a test passes as the main window.
 struct ShellWindow {
@@ -51,10 +49,6 @@ struct ServiceCalls {
     int panelCounterResets = 0;
     std::vector<CommandId> commands;
 
-    std::vector<std::pair<std::int32_t, bool>> saidLines; // sayLine (line, force)
-    std::vector<std::pair<std::int32_t, std::int32_t>> pickedRanges; // pickDialogueLine (first, count)
-    int personaReactions = 0;
-    int nextMistakeJumps = 0; // jumpToNextMistake
     std::vector<std::string> clientLines; // queueClientLine
 
     std::vector<bool> runAiMatchesSwitches;
@@ -67,7 +61,6 @@ struct ServiceReplies {
     std::int32_t effectSpeedClass = 1;
     bool judgeTrainingMove = false;
     std::u16string resultReasonText;
-    std::int32_t pickedDialogueLine = 0; // pickDialogueLine's answer
     bool linkClientConnected = false;
 };
 

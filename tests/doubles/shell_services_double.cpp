@@ -12,6 +12,7 @@ std::uint8_t memeOpenings = 0;
 std::int32_t motionLevel = 100;
 std::uint8_t reducedMotion = 0;
 std::int32_t volume = 60;
+std::int32_t dialogueFrequency = 0;
 std::uint8_t soundOff = 0;
 
 void postWindowMessage(WindowHandle window, std::uint32_t message)

@@ -19,6 +19,7 @@
 #include "core/game_session.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
+#include "core/persona.h"
 #include "core/rules_service.h"
 #include "core/session_engine.h"
 #include "core/text_tables.h"
@@ -28,6 +29,8 @@
 
 inline constexpr std::int64_t harnessStartTick = 1'000'000;
 inline std::int64_t harnessNow = harnessStartTick;
+// The persona's picks are the same in every run.
+inline constexpr std::uint32_t harnessDialogueSeed = 20261217;
 
 inline std::int64_t harnessClock()
 {
@@ -44,6 +47,7 @@ inline void loadHarnessTexts()
     loadTournamentTexts();
     loadMiscTexts();
     loadGameTexts();
+    buildDialogueTable();
 }
 
 // Everything the session owns, back at its program-start values.
@@ -99,6 +103,13 @@ inline void resetLiveGameState()
     lessonDone.clear();
     reactionLine = -1;
     reactionMoveId.clear();
+    languageIndex = 0;
+    shownLine = 0;
+    pendingLine = -1;
+    lineVisibleUntil = 0;
+    nextIdleAt = 0;
+    lastIdleLine = 0;
+    seedDialogue(harnessDialogueSeed);
     timePreset = 0;
     customBaseSeconds = 600;
     customIncrementSeconds = 5;
