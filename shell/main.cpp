@@ -18,8 +18,8 @@ int main()
         loadMiscTexts();
         loadGameTexts();
         buildDialogueTable();
-        std::puts("Tovrin: texts in 13 languages and the persona's lines loaded; checkers rules, the Fairy chess "
-                  "rules program and the drawing toolkit built; the window is not built yet.");
+        std::puts("Tovrin: texts in 13 languages and the persona's lines loaded; the live game, rules service, "
+                  "engine worker, checkers engine and drawing toolkit built; the window is not built yet.");
         return 0;
     } catch (const std::exception&) {
         return 2;
