@@ -33,8 +33,12 @@ int forkAndRun(const std::function<void()>& body)
 
 std::vector<int> childProcessIds()
 {
+    return childProcessIdsOf(static_cast<int>(::getpid()));
+}
+
+std::vector<int> childProcessIdsOf(int self)
+{
     std::vector<int> children;
-    const pid_t self = ::getpid();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
@@ -49,6 +53,46 @@ std::vector<int> childProcessIds()
         if (parent == self) children.push_back(std::atoi(name.c_str()));
     }
     return children;
+}
+
+bool processExists(int pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+int startProgram(const std::filesystem::path& program,
+                 const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    const std::string path = program.string();
+    return forkAndRun([&] {
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+        char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+        ::execv(path.c_str(), arguments);
+        ::_exit(127);
+    });
+}
+
+void askProcessToEnd(int pid)
+{
+    if (pid > 0) ::kill(pid, SIGTERM);
+}
+
+int waitForExitCode(int pid, int limitMs)
+{
+    int status = 0;
+    for (int waited = 0;; ++waited) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1;
+        if (waited >= limitMs / 10) {
+            killAndReap(pid);
+            return -1;
+        }
+        ::usleep(10000);
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
 }
 
 void killAndReap(int pid)

@@ -1,7 +1,10 @@
 // Forking a helper process and ending it hard; used to check crash safety of the file code.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -13,6 +16,19 @@ int forkAndRun(const std::function<void()>& body);
 // Ids of the processes whose parent is this process, zombies included: what would be left
 // behind if a child were not stopped and reaped.
 std::vector<int> childProcessIds();
+// The same for any process.
+std::vector<int> childProcessIdsOf(int parent);
+// Whether the process exists (a zombie still counts).
+bool processExists(int pid);
+
+// Starts program (no shell) with these variables added to our environment; the process id, or -1.
+int startProgram(const std::filesystem::path& program,
+                 const std::vector<std::pair<std::string, std::string>>& environment);
+// Asks the process to end as a terminal's kill would (SIGTERM).
+void askProcessToEnd(int pid);
+// Waits for the process and reaps it: its exit code, or 128 + the signal that ended it. A process
+// still running after limitMs is killed and reaped, and the answer is -1.
+int waitForExitCode(int pid, int limitMs);
 
 // SIGKILL, then waits for the process so that it leaves no zombie. Safe for -1.
 void killAndReap(int pid);

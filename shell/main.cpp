@@ -1,27 +1,153 @@
-// Tovrin's start-up. The window does not exist yet: the program loads what is built,
-// says so in one line and ends. Any start-up failure ends it with exit code 2.
-#include <cstdio>
+// Tovrin's whole life: start-up, the event loop on the UI thread, and shutdown in a fixed order.
+// Any start-up failure ends the program with exit code 2 and no window.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <thread>
 
+#include "core/engine_channel.h"
+#include "core/engine_worker.h"
+#include "core/game_session.h"
+#include "core/persona.h"
 #include "core/text_tables.h"
+#include "core/text_util.h"
+#include "platform/draw/pixel_image.h"
 #include "platform/program_folder.h"
+#include "platform/window/native_window.h"
+#include "shell/draw/background_art.h"
+#include "shell/draw/canvas.h"
+#include "shell/draw/draw_state.h"
+#include "shell/draw/offscreen.h"
+#include "shell/frame_tick.h"
+#include "shell/pending_hooks.h"
+#include "shell/window_paint.h"
+#include "shell/window_procedure.h"
+
+platform::PixelImage windowPicture;
+
+namespace {
+constexpr const char* windowPictureFile = "Tovrin.png";
+constexpr const char* windowTitle = "Tovrin   /   Pindaxon";
+constexpr int windowWidth = 1350;
+constexpr int windowHeight = 898;
+constexpr int iconSize = 64;
+
+struct Running {
+    bool windowSystem = false;
+    platform::NativeWindow* window = nullptr;
+    std::thread engineWorkerThread;
+    std::thread frameTickThread;
+};
+
+// The checkers engine reads these on its first job; a missing or cut file is a broken install.
+void checkDataFile(const char* name, std::uintmax_t bytes)
+{
+    std::error_code error;
+    if (std::filesystem::file_size(name, error) != bytes || error) throw std::runtime_error("validation");
+}
+
+void loadTexts()
+{
+    loadUiTextAndDialogue();
+    loadPracticeTexts();
+    loadTournamentTexts();
+    loadMiscTexts();
+    loadGameTexts();
+    buildDialogueTable();
+}
+
+platform::PixelImage makeIcon(const platform::PixelImage& picture)
+{
+    // The portrait's head and shoulders, square.
+    const float side = static_cast<float>(std::min(picture.width, picture.height));
+    const float scale = static_cast<float>(iconSize) / side;
+    return paintToImage(iconSize, iconSize, [&] {
+        drawImageRect(picture, 0.0f, 0.0f, static_cast<float>(picture.width) * scale,
+                      static_cast<float>(picture.height) * scale, platform::ImageFilter::Smooth);
+    });
+}
+
+void startUp(Running& running)
+{
+    std::filesystem::current_path(platform::executableFolder());
+    loadTexts();
+    checkDataFile(endgameDbFile, endgameDbFileBytes);
+    checkDataFile(nnueFile, nnueFileBytes);
+    std::optional<platform::PixelImage> picture = platform::readPng(windowPictureFile);
+    if (!picture || picture->width < 1 || picture->height < 1) throw std::runtime_error("validation");
+    windowPicture = std::move(*picture);
+    renderWindowBackground();
+
+    platform::startWindowSystem();
+    running.windowSystem = true;
+    int workWidth = windowWidth;
+    int workHeight = windowHeight;
+    platform::primaryWorkArea(workWidth, workHeight);
+    const platform::PixelImage icon = makeIcon(windowPicture);
+    running.window = platform::openNativeWindow(windowTitle, std::min(windowWidth, workWidth),
+                                                std::min(windowHeight, workHeight), &icon);
+    mainWindow = reinterpret_cast<WindowHandle>(running.window);
+
+    engineChannel.window = mainWindow;
+    running.engineWorkerThread = std::thread([] { engineWorkerLoop(engineChannel); });
+    newGame(GameKind::Chess, GameMode::PlayPersona);
+    sayLine(0, true);
+    requestRepaint();
+    paintWindow(running.window);
+    running.frameTickThread = std::thread(frameTickLoop);
+}
+
+void runEventLoop(platform::NativeWindow* window)
+{
+    UiTimers timers;
+    startUiTimers(timers, tickCount());
+    platform::WindowEvent event;
+    while (!quitRequested) {
+        const std::uint64_t now = tickCount();
+        while (const int timer = takeDueTimer(timers, now)) onTimer(timer, now);
+        if (windowInvalid) paintWindow(window);
+        if (platform::waitWindowEvent(event, timerWaitMs(timers, tickCount()))) {
+            handleWindowEvent(event, tickCount());
+        }
+    }
+}
+
+void shutDown(Running& running)
+{
+    shutdownLink();
+    closeTournamentJournal();
+    frameTickStop.exchange(1);
+    if (running.frameTickThread.joinable()) running.frameTickThread.join();
+    if (running.engineWorkerThread.joinable()) {
+        requestEngineWorkerStop(engineChannel);
+        running.engineWorkerThread.join();
+    }
+    mainWindow = nullptr;
+    engineChannel.window = nullptr;
+    backBuffer = BackBuffer{};
+    scaledImageCache.clear();
+    windowBackground = {};
+    fontCache.clear();
+    textFitCache.clear();
+    windowPicture = {};
+    platform::closeNativeWindow(running.window);
+    running.window = nullptr;
+    if (running.windowSystem) platform::stopWindowSystem();
+}
+} // namespace
 
 int main()
 {
+    Running running;
+    int exitCode = 0;
     try {
-        // Data files and engine programs are found beside the executable.
-        std::filesystem::current_path(platform::executableFolder());
-        loadUiTextAndDialogue();
-        loadPracticeTexts();
-        loadTournamentTexts();
-        loadMiscTexts();
-        loadGameTexts();
-        buildDialogueTable();
-        std::puts("Tovrin: texts in 13 languages and the persona's lines loaded; the live game, rules service, "
-                  "engine worker, checkers engine and drawing toolkit built; the window is not built yet.");
-        return 0;
+        startUp(running);
+        runEventLoop(running.window);
     } catch (const std::exception&) {
-        return 2;
+        exitCode = 2;
     }
+    shutDown(running);
+    return exitCode;
 }

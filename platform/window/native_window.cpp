@@ -1,0 +1,202 @@
+#include "platform/window/native_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+Uint32 postedEventType = static_cast<Uint32>(-1);
+// Within one drop only the first file counts.
+bool dropFileTaken = false;
+
+int sdlButton(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_RIGHT: return 3;
+    default: return 0;
+    }
+}
+
+// False for the SDL events the program has no use for.
+bool translate(const SDL_Event& in, WindowEvent& out)
+{
+    out = WindowEvent{};
+    if (in.type == postedEventType) {
+        out.kind = WindowEventKind::Posted;
+        out.message = static_cast<std::uint32_t>(in.user.code);
+        return true;
+    }
+    switch (in.type) {
+    case SDL_QUIT: out.kind = WindowEventKind::Quit; return true;
+    case SDL_WINDOWEVENT:
+        switch (in.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out.kind = WindowEventKind::Close; return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: out.kind = WindowEventKind::Resized; return true;
+        case SDL_WINDOWEVENT_EXPOSED: out.kind = WindowEventKind::Exposed; return true;
+        default: return false;
+        }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out.kind = in.type == SDL_MOUSEBUTTONDOWN ? WindowEventKind::MouseDown : WindowEventKind::MouseUp;
+        out.x = in.button.x;
+        out.y = in.button.y;
+        out.button = sdlButton(in.button.button);
+        out.clicks = in.button.clicks;
+        return out.button != 0;
+    case SDL_MOUSEMOTION:
+        out.kind = WindowEventKind::MouseMove;
+        out.x = in.motion.x;
+        out.y = in.motion.y;
+        return true;
+    case SDL_MOUSEWHEEL:
+        out.kind = WindowEventKind::MouseWheel;
+        out.wheel = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -in.wheel.y : in.wheel.y;
+        SDL_GetMouseState(&out.x, &out.y);
+        return true;
+    case SDL_KEYDOWN:
+        out.kind = WindowEventKind::KeyDown;
+        out.key = in.key.keysym.sym;
+        return true;
+    case SDL_TEXTINPUT:
+        out.kind = WindowEventKind::TextInput;
+        out.text = in.text.text;
+        return true;
+    case SDL_DROPBEGIN:
+        dropFileTaken = false;
+        return false;
+    case SDL_DROPCOMPLETE:
+        dropFileTaken = false;
+        return false;
+    case SDL_DROPFILE: {
+        const bool first = !dropFileTaken;
+        dropFileTaken = true;
+        if (in.drop.file) {
+            if (first) out.text = in.drop.file;
+            SDL_free(in.drop.file);
+        }
+        out.kind = WindowEventKind::FileDropped;
+        return first;
+    }
+    default: return false;
+    }
+}
+} // namespace
+
+void startWindowSystem()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error("window");
+    postedEventType = SDL_RegisterEvents(1);
+    if (postedEventType == static_cast<Uint32>(-1)) {
+        SDL_Quit();
+        throw std::runtime_error("window");
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+}
+
+void stopWindowSystem()
+{
+    SDL_Quit();
+    postedEventType = static_cast<Uint32>(-1);
+}
+
+bool primaryWorkArea(int& width, int& height)
+{
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w < 1 || area.h < 1) return false;
+    width = area.w;
+    height = area.h;
+    return true;
+}
+
+NativeWindow* openNativeWindow(const std::string& title, int width, int height, const PixelImage* icon)
+{
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_RESIZABLE);
+    if (!window) throw std::runtime_error("window");
+    if (icon && icon->width > 0 && icon->height > 0) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint32_t*>(icon->pixels.data()), icon->width, icon->height, 32, icon->width * 4,
+            SDL_PIXELFORMAT_ARGB8888);
+        if (surface) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    return reinterpret_cast<NativeWindow*>(window);
+}
+
+void closeNativeWindow(NativeWindow* window)
+{
+    if (window) SDL_DestroyWindow(reinterpret_cast<SDL_Window*>(window));
+}
+
+void postNativeMessage(std::uint32_t message)
+{
+    if (postedEventType == static_cast<Uint32>(-1)) return;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = postedEventType;
+    event.user.code = static_cast<Sint32>(message);
+    SDL_PushEvent(&event);
+}
+
+bool waitWindowEvent(WindowEvent& event, int timeoutMs)
+{
+    SDL_Event in;
+    // Events of no interest do not end the wait early for the caller's timers to matter:
+    // the caller simply loops and recomputes its timeout.
+    const int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&in, timeoutMs) : SDL_PollEvent(&in);
+    if (!got) return false;
+    if (translate(in, event)) return true;
+    event = WindowEvent{};
+    return true;
+}
+
+void nativeWindowSize(NativeWindow* window, int& width, int& height)
+{
+    width = height = 0;
+    if (window) SDL_GetWindowSize(reinterpret_cast<SDL_Window*>(window), &width, &height);
+}
+
+void presentNativeWindow(NativeWindow* window, const PixelImage& image)
+{
+    if (!window) return;
+    SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    if (!surface) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()),
+                                                             image.width, image.height, 32, image.width * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    if (source) {
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(source, nullptr, surface, nullptr);
+        SDL_FreeSurface(source);
+    }
+    SDL_UpdateWindowSurface(sdlWindow);
+}
+
+void setMouseCapture(bool on)
+{
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool setClipboardText(const std::string& text)
+{
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+std::string clipboardText()
+{
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+} // namespace platform

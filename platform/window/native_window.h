@@ -1,0 +1,68 @@
+// The one top-level window of the program and its event stream, as plain events.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/draw/pixel_image.h"
+
+namespace platform {
+
+struct NativeWindow;
+
+enum class WindowEventKind : std::int32_t {
+    None = 0,
+    Quit,        // the process is asked to end (signal or last window gone)
+    Close,       // the window's close button
+    Resized,
+    Exposed,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    MouseWheel,
+    KeyDown,
+    TextInput,
+    FileDropped,
+    Posted,      // a message posted with postNativeMessage
+};
+
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::None;
+    std::int32_t x = 0;        // pointer in window pixels
+    std::int32_t y = 0;
+    std::int32_t button = 0;   // 1 left, 2 middle, 3 right
+    std::int32_t clicks = 0;   // press count from the system
+    std::int32_t wheel = 0;
+    std::int32_t key = 0;
+    std::uint32_t message = 0; // Posted
+    std::string text;          // TextInput and FileDropped (UTF-8)
+};
+
+// Starts the video and event subsystems and reserves the posted-message event. Throws "window".
+void startWindowSystem();
+void stopWindowSystem();
+
+// The usable area of the primary display; false when it is not known.
+bool primaryWorkArea(int& width, int& height);
+
+// Throws "window" when the window cannot be made.
+NativeWindow* openNativeWindow(const std::string& title, int width, int height, const PixelImage* icon);
+void closeNativeWindow(NativeWindow* window);
+
+// Any thread; never blocks.
+void postNativeMessage(std::uint32_t message);
+
+// Waits up to timeoutMs (0: only looks) for the next event; false when none came.
+bool waitWindowEvent(WindowEvent& event, int timeoutMs);
+
+// The drawable size in pixels.
+void nativeWindowSize(NativeWindow* window, int& width, int& height);
+// Copies the image (premultiplied B,G,R,A) to the window's top left corner and shows it.
+void presentNativeWindow(NativeWindow* window, const PixelImage& image);
+
+void setMouseCapture(bool on);
+
+bool setClipboardText(const std::string& text);
+std::string clipboardText();
+
+} // namespace platform

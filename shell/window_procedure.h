@@ -1,0 +1,95 @@
+// The main window's answers to its events: pointer conversion, mouse presses on the board and
+// on sliders, the timers, engine and frame-tick messages, dropped files and the close guard.
+// Runs on the UI thread only.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "core/shell_services.h"
+#include "platform/window/native_window.h"
+
+inline constexpr std::uint32_t frameTickMessage = appMessageBase + 19;
+inline constexpr std::uint32_t gamepadMessage = appMessageBase + 21;
+inline constexpr std::uint32_t textEntryMessage = appMessageBase + 23;
+
+inline constexpr int animationTimer = 1; // every 24 ms
+inline constexpr int pollTimer = 2;      // every 100 ms
+inline constexpr std::uint64_t animationTimerMs = 24;
+inline constexpr std::uint64_t pollTimerMs = 100;
+inline constexpr std::uint64_t doubleClickMs = 500;
+
+// Where the 1260 x 810 canvas sits in the window: scale and offset, letterboxed and centred.
+struct CanvasPlacement {
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+};
+CanvasPlacement canvasPlacement(int windowWidth, int windowHeight);
+extern CanvasPlacement canvasPlace;
+
+// Pointer in canvas units, updated first for every mouse event.
+extern std::int32_t pointerX;
+extern std::int32_t pointerY;
+extern std::int32_t hoveredCommand;
+extern std::uint64_t hoverChangeTick;
+extern std::int32_t activeSlider;
+extern std::int32_t pressSquare;
+extern std::uint8_t pieceDragActive;
+extern std::uint8_t selectedOnPress;
+extern std::int32_t rightDragSquare;
+extern std::int32_t lastTapSquare;
+extern std::uint64_t lastTapTick;
+extern std::string lastTapText;
+extern std::int32_t lastTapNode;
+extern std::uint8_t mouseCaptured;
+// The window needs painting; set by every repaint request, cleared by the paint.
+extern std::uint8_t windowInvalid;
+// The main loop ends once this is set (the window was destroyed).
+extern std::uint8_t quitRequested;
+
+// Shared with the frame-tick thread.
+extern std::atomic<std::uint8_t> animating;
+extern std::atomic<std::uint8_t> frameTickPending;
+
+void windowPointFromEvent(int x, int y);
+// Board square under the canvas point, -1 outside; mirrored while the board is flipped.
+std::int32_t squareAtPoint(int x, int y);
+
+void captureMouse();
+// Releasing the capture is also losing it: presses, drags and slider drags end.
+void releaseMouse();
+void onCaptureLost();
+
+// What a dropped file's name asks for.
+enum class DropAction : std::int32_t { Ignore = 0, OpenTournament = 1, ImportGame = 2 };
+DropAction dropAction(const std::string& name, bool linkGameShown, bool loadPending);
+void onFileDropped(const std::string& name);
+
+// Close button: true when the window is to be destroyed.
+bool onCloseRequested();
+
+// Timers the loop runs itself: each fires at most once per pass, however late, so they never pile up.
+struct UiTimers {
+    std::uint64_t nextAnimation = 0;
+    std::uint64_t nextPoll = 0;
+};
+void startUiTimers(UiTimers& timers, std::uint64_t now);
+// The id of a timer that is due (animation first), rescheduled; 0 when none is due.
+int takeDueTimer(UiTimers& timers, std::uint64_t now);
+// Milliseconds until the next timer is due, at least 1.
+int timerWaitMs(const UiTimers& timers, std::uint64_t now);
+void onTimer(int timer, std::uint64_t now);
+
+void onEngineMessage();
+void onFrameTick(std::uint64_t now);
+void onPostedMessage(std::uint32_t message, std::uint64_t now);
+
+void onMouseDown(int button, int clicks, std::uint64_t now);
+void onMouseUp(int button);
+void onMouseMove(std::uint64_t now);
+void onMouseWheel(int delta);
+
+// One event from the window; sets quitRequested when the loop is to end.
+void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now);
