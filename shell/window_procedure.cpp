@@ -312,7 +312,7 @@ int timerWaitMs(const UiTimers& timers, std::uint64_t now)
     return next <= now ? 1 : static_cast<int>(std::min<std::uint64_t>(next - now, pollTimerMs));
 }
 
-void onTimer(int timer, std::uint64_t now)
+void onTimer(int timer)
 {
     updateClock();
     if (timer == pollTimer) tournamentTick();
@@ -320,11 +320,21 @@ void onTimer(int timer, std::uint64_t now)
     if (timer != pollTimer) return;
     pollDiscovery();
     dialogueTick();
+    // The move animation runs on the game's own clock.
+    const std::int64_t gameNow = sessionNow();
+    if (moveAnimationStart != 0 && gameNow - moveAnimationStart >= motionLevel) {
+        moveAnimationStart = 0;
+        requestBoardRepaint();
+    }
     const bool effectsOn = motionLevel != 0 && !reducedMotion;
-    const bool moveAnimating = moveAnimationStart != 0 &&
-                               static_cast<std::int64_t>(now) - moveAnimationStart < motionLevel + 100;
+    const bool moveAnimating = moveAnimationStart != 0 && gameNow - moveAnimationStart < motionLevel + 100;
     const bool wanted = screenState == ScreenState::Game && !textEntryOpen() && (effectsOn || moveAnimating);
     animating.exchange(wanted ? 1 : 0);
+    // The clocks redraw every tick while one runs.
+    if (lastClockTick != 0 && timeControlOn && gameMode != GameMode::Analysis &&
+        livePosition.result == GameResult::Running && screenState == ScreenState::Game && !textEntryOpen()) {
+        requestRepaint();
+    }
 }
 
 void onEngineMessage()
@@ -334,18 +344,22 @@ void onEngineMessage()
     applyRemoteMoves();
 }
 
-void onFrameTick(std::uint64_t)
+void onFrameTick()
 {
     frameTickPending.exchange(0);
     if (screenState != ScreenState::Game || textEntryOpen()) return;
+    if (moveAnimationStart != 0) {
+        boardDirty = 1;
+        if (sessionNow() - moveAnimationStart >= motionLevel) moveAnimationStart = 0;
+    }
     const bool effectsOn = motionLevel != 0 && !reducedMotion;
     if (effectsOn || boardDirty) windowInvalid = 1;
 }
 
-void onPostedMessage(std::uint32_t message, std::uint64_t now)
+void onPostedMessage(std::uint32_t message)
 {
     if (message == engineOutputMessage) onEngineMessage();
-    else if (message == frameTickMessage) onFrameTick(now);
+    else if (message == frameTickMessage) onFrameTick();
     else if (message == linkEventMessage) applyRemoteMoves();
 }
 
@@ -426,7 +440,7 @@ void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
     case Kind::MouseWheel: onMouseWheel(event.wheel); break;
     case Kind::KeyDown: onKeyDown(event.key); break;
     case Kind::FileDropped: onFileDropped(event.text); break;
-    case Kind::Posted: onPostedMessage(event.message, now); break;
+    case Kind::Posted: onPostedMessage(event.message); break;
     default: break;
     }
 }

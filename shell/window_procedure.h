@@ -80,11 +80,11 @@ void startUiTimers(UiTimers& timers, std::uint64_t now);
 int takeDueTimer(UiTimers& timers, std::uint64_t now);
 // Milliseconds until the next timer is due, at least 1.
 int timerWaitMs(const UiTimers& timers, std::uint64_t now);
-void onTimer(int timer, std::uint64_t now);
+void onTimer(int timer);
 
 void onEngineMessage();
-void onFrameTick(std::uint64_t now);
-void onPostedMessage(std::uint32_t message, std::uint64_t now);
+void onFrameTick();
+void onPostedMessage(std::uint32_t message);
 
 void onMouseDown(int button, int clicks, std::uint64_t now);
 void onMouseUp(int button);

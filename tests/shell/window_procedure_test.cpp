@@ -143,10 +143,30 @@ TEST_F(WindowProcedure, SquaresUnderThePointerFollowBoardSizeAndFlip)
 
 TEST_F(WindowProcedure, TimersRunTheirWorkInOrderAndOnlyTheirOwn)
 {
-    onTimer(animationTimer, 1000);
+    onTimer(animationTimer);
     EXPECT_TRUE(hookCalls.empty());
-    onTimer(pollTimer, 1100);
+    onTimer(pollTimer);
     EXPECT_EQ(hookCalls, (std::vector<std::string>{"tournamentTick", "pollDiscovery"}));
+}
+
+TEST_F(WindowProcedure, ThePollTimerEndsTheMoveAnimationOnTime)
+{
+    static std::int64_t fakeNow = 0;
+    const auto savedClock = sessionClock;
+    sessionClock = [] { return fakeNow; };
+    motionLevel = 100;
+    moveAnimationStart = 5000;
+    fakeNow = 5099;
+    onTimer(pollTimer);
+    EXPECT_EQ(moveAnimationStart, 5000);
+    EXPECT_EQ(serviceCalls.boardRepaints, 0);
+    fakeNow = 5100;
+    onTimer(animationTimer); // not its work
+    EXPECT_EQ(moveAnimationStart, 5000);
+    onTimer(pollTimer);
+    EXPECT_EQ(moveAnimationStart, 0);
+    EXPECT_EQ(serviceCalls.boardRepaints, 1);
+    sessionClock = savedClock;
 }
 
 TEST_F(WindowProcedure, LateTimersFireOnceAndDoNotCatchUp)
