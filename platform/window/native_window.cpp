@@ -119,6 +119,10 @@ NativeWindow* openNativeWindow(const std::string& title, int width, int height, 
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_RESIZABLE);
     if (!window) throw std::runtime_error("window");
+    // Below this the scaled canvas gets too small to read or hit.
+    constexpr int minimumWidth = 560;
+    constexpr int minimumHeight = 420;
+    SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
     if (icon && icon->width > 0 && icon->height > 0) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint32_t*>(icon->pixels.data()), icon->width, icon->height, 32, icon->width * 4,
