@@ -32,8 +32,9 @@ TEST(NativeWindow, MessagesPostedFromOtherThreadsArriveInOrder)
     int width = 0;
     int height = 0;
     platform::nativeWindowSize(window, width, height);
-    EXPECT_EQ(width, 320);
-    EXPECT_EQ(height, 200);
+    // The 320 x 200 asked for is below the window's minimum size, which wins.
+    EXPECT_EQ(width, 560);
+    EXPECT_EQ(height, 420);
     platform::closeNativeWindow(window);
     platform::stopWindowSystem();
 }
