@@ -64,7 +64,7 @@ bool judgeTrainingMove(std::int32_t score);
 // Opening-weakness practice: goes to the first slip of the current line.
 void findOpeningSlip();
 
-// Whether the piece on from (a 64-cell chess board text) attacks to.
+// Whether the piece on from (a 64-cell chess board text) attacks to; a pure rule, defined in core.
 bool attacksSquare(std::string_view board, std::int32_t from, std::int32_t to);
 
 // The localised result and reason of the current game end.

@@ -18,14 +18,13 @@
 #include "platform/window/native_window.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/canvas.h"
+#include "shell/draw/chrome.h"
 #include "shell/draw/draw_state.h"
 #include "shell/draw/offscreen.h"
 #include "shell/frame_tick.h"
 #include "shell/pending_hooks.h"
 #include "shell/window_paint.h"
 #include "shell/window_procedure.h"
-
-platform::PixelImage windowPicture;
 
 namespace {
 constexpr const char* windowPictureFile = "Tovrin.png";

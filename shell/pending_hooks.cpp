@@ -10,6 +10,7 @@ void askBeforeOpeningTournament(const std::string&) {}
 bool openTourneyFile(const std::string&) { return false; }
 void closeTournamentJournal() {}
 
+std::int64_t loadFailureTime = -100000;
 bool importGameFile(const std::string&) { return false; }
 void showLoadFailureToast() {}
 bool sessionLoadPending() { return false; }
@@ -20,9 +21,9 @@ void pollDiscovery() {}
 void applyRemoteMoves() {}
 void shutdownLink() {}
 
-int hitTest(int, int) { return -1; }
 void dragSlider(int, int) {}
 int pickableSide(int) { return -1; }
+std::int64_t promotionToastTime = 0;
 bool textEntryOpen() { return false; }
 bool moveChooserOpen() { return false; }
 void clearUserArrows(const std::string&) {}
@@ -69,7 +70,6 @@ std::int32_t effectSpeedClass()
 }
 bool judgeTrainingMove(std::int32_t) { return true; }
 void findOpeningSlip() {}
-bool attacksSquare(std::string_view, std::int32_t, std::int32_t) { return false; }
 std::u16string resultReasonText() { return {}; }
 void resetPanelCounters() {}
 void runCommand(CommandId) {}

@@ -3,6 +3,7 @@
 // pending_hooks.cpp until its own code takes it over.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Tournament organiser: the poll timer's tick, the unsaved-changes question of the close guard,
@@ -17,6 +18,7 @@ bool openTourneyFile(const std::string& name);
 void closeTournamentJournal();
 
 // Records: importing a dropped game file, its failure toast, the session load and the move replay.
+extern std::int64_t loadFailureTime; // tick of the last load failure, -100000 at start
 bool importGameFile(const std::string& name);
 void showLoadFailureToast();
 bool sessionLoadPending();
@@ -29,11 +31,11 @@ void pollDiscovery();
 void applyRemoteMoves();
 void shutdownLink();
 
-// Game screen: hit regions, sliders, pieces that may be picked up, arrows and keys.
-int hitTest(int x, int y);                 // command id of the first region there, -1 none
+// Game screen: sliders, pieces that may be picked up, arrows and keys.
 void dragSlider(int command, int x);
 int pickableSide(int square);              // -1 when the piece there cannot be picked up
 bool textEntryOpen();
+extern std::int64_t promotionToastTime; // tick of the last forced shogi promotion, 0 none
 bool moveChooserOpen();
 void clearUserArrows(const std::string& positionText);
 void rightDragEnded(int startSquare, int endSquare); // arrows and square marks

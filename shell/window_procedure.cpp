@@ -11,6 +11,7 @@
 #include "core/session_engine.h"
 #include "core/tournament_screen_services.h"
 #include "shell/draw/background_art.h"
+#include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
 
 CanvasPlacement canvasPlace;
@@ -120,7 +121,7 @@ void leftDown(int clicks, std::uint64_t now)
         else if (liveGridBoards != 0) pickSpectatorGridBoard(pointerX, pointerY);
         return;
     }
-    const int id = hitTest(pointerX, pointerY);
+    const CommandId id = hitTest(pointerX, pointerY);
     if (isSliderCommand(id)) {
         activeSlider = id;
         captureMouse();
@@ -392,7 +393,7 @@ void onMouseMove(std::uint64_t now)
         dragSlider(activeSlider, pointerX);
         return;
     }
-    const int id = hitTest(pointerX, pointerY);
+    const CommandId id = hitTest(pointerX, pointerY);
     if (id != hoveredCommand) {
         hoveredCommand = id;
         hoverChangeTick = now;

@@ -6,13 +6,13 @@
 
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
+#include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
 #include "shell/window_procedure.h"
 #include "tests/doubles/recording.h"
 
 namespace {
 std::vector<std::string> hookCalls;
-int hitTestAnswer = -1;
 int pickableAnswer = 0;
 bool unsavedAnswer = false;
 bool openAnswer = true;
@@ -46,12 +46,13 @@ void replayStep() { hookCalls.push_back("replayStep"); }
 void pollDiscovery() { hookCalls.push_back("pollDiscovery"); }
 void applyRemoteMoves() { hookCalls.push_back("applyRemoteMoves"); }
 void shutdownLink() {}
-int hitTest(int, int) { return hitTestAnswer; }
 void dragSlider(int command, int x) { sliderDrags.emplace_back(command, x); }
 int pickableSide(int square)
 {
     return livePosition.board[static_cast<std::size_t>(square)] != '.' ? pickableAnswer : -1;
 }
+std::int64_t loadFailureTime = -100000;
+std::int64_t promotionToastTime = 0;
 bool textEntryOpen() { return false; }
 bool moveChooserOpen() { return false; }
 void clearUserArrows(const std::string& text) { clearedArrows.push_back(text); }
@@ -86,7 +87,7 @@ protected:
         hookCalls.clear();
         sliderDrags.clear();
         clearedArrows.clear();
-        hitTestAnswer = -1;
+        hitRegions.clear();
         pickableAnswer = 0;
         unsavedAnswer = false;
         openAnswer = true;
@@ -262,7 +263,7 @@ TEST_F(WindowProcedure, CloseGuardKeepsTheWindowWhileATournamentIsUnsaved)
 
 TEST_F(WindowProcedure, LosingTheCaptureEndsASliderDrag)
 {
-    hitTestAnswer = 350;
+    hitRegions = {{0, 0, 300, 810, 350}};
     handleWindowEvent(mouse(WindowEventKind::MouseDown, 100, 200), 0);
     handleWindowEvent(mouse(WindowEventKind::MouseMove, 140, 200), 0);
     EXPECT_EQ(activeSlider, 350);
@@ -272,7 +273,7 @@ TEST_F(WindowProcedure, LosingTheCaptureEndsASliderDrag)
     handleWindowEvent(mouse(WindowEventKind::MouseMove, 180, 200), 0);
     EXPECT_EQ(sliderDrags, (std::vector<std::pair<int, int>>{{350, 100}, {350, 140}}));
     // The two slider ids that are buttons run as commands.
-    hitTestAnswer = 352;
+    hitRegions = {{0, 0, 300, 810, 352}};
     handleWindowEvent(mouse(WindowEventKind::MouseDown, 100, 200), 0);
     EXPECT_EQ(activeSlider, -1);
     EXPECT_EQ(serviceCalls.commands, std::vector<CommandId>{352});

@@ -1,4 +1,4 @@
-// The real rule, not a recording: the position editor's checks depend on its answers.
+// The attack rule of the chess pieces, shared by the position editor's checks and the threat hints.
 #include <cstdlib>
 
 #include "core/game_screen_services.h"

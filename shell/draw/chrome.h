@@ -1,0 +1,54 @@
+// The clickable-region registry and the shared chrome: panels, rivets, buttons, the game-kind
+// tabs, the header with emblem and wordmark, the board frame, the portrait card and the board
+// texture. Painters only draw and register regions; the window procedure reads them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/game_screen_services.h"
+#include "platform/draw/pixel_image.h"
+
+// A clickable area in canvas units; contains (px, py) when x <= px < x + width and likewise in y.
+struct HitRegion {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    CommandId command = -1;
+};
+
+// The regions of the frame being painted, in painting order; emptied when a frame starts.
+extern std::vector<HitRegion> hitRegions;
+
+// Command of the first region containing the point (the one painted earlier wins), -1 none.
+CommandId hitTest(float x, float y);
+
+// Chrome colours used throughout.
+inline constexpr std::uint32_t creamText = 0xFFF5DF;
+inline constexpr std::uint32_t dimText = 0xBCB9AE;
+inline constexpr std::uint32_t darkInk = 0x080A0B;
+inline constexpr std::uint32_t darkerInk = 0x050608;
+inline constexpr std::uint32_t greenAccent = 0x9BEA9A;
+inline constexpr std::uint32_t orangeAccent = 0xFF7938;
+
+void drawPanel(float x, float y, float w, float h, std::uint32_t accent);
+void drawRivet(float x, float y);
+void drawButtonFace(float x, float y, float w, float h, bool selected, bool hover, CommandId command);
+// Registers the region first, then draws the face and the fitted label.
+void drawButton(CommandId command, std::u16string_view label, float x, float y, float w, float h, bool selected,
+                float fontSize);
+void drawTabIcon(int gameKind, float cx, float cy, std::uint32_t colour);
+void drawGameKindTabs();
+void drawHeader();
+void drawEmblemIcon(float x, float y, float size);
+void drawWordmark(float x, float y);
+void drawBoardFrame();
+void drawPortraitCard();
+void drawBoardTexture();
+
+// The picture the portrait card shows (Tovrin.png), loaded at start-up.
+extern platform::PixelImage windowPicture;
+// Releases the board textures and the prepared portrait (at exit).
+void releaseChromeCaches();
