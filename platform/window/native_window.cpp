@@ -168,21 +168,39 @@ void nativeWindowSize(NativeWindow* window, int& width, int& height)
     if (window) SDL_GetWindowSize(reinterpret_cast<SDL_Window*>(window), &width, &height);
 }
 
-void presentNativeWindow(NativeWindow* window, const PixelImage& image)
+namespace {
+// Copies the area of the image (all of it for none) to the same place on the window's surface;
+// false when the window has no surface.
+bool blitToWindow(SDL_Window* window, const PixelImage& image, SDL_Rect* area)
 {
-    if (!window) return;
-    SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
-    if (!surface) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()),
                                                              image.width, image.height, 32, image.width * 4,
                                                              SDL_PIXELFORMAT_ARGB8888);
     if (source) {
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(source, nullptr, surface, nullptr);
+        SDL_Rect target = area ? *area : SDL_Rect{0, 0, 0, 0};
+        SDL_BlitSurface(source, area, surface, area ? &target : nullptr);
         SDL_FreeSurface(source);
     }
-    SDL_UpdateWindowSurface(sdlWindow);
+    return true;
+}
+} // namespace
+
+void presentNativeWindow(NativeWindow* window, const PixelImage& image)
+{
+    if (!window) return;
+    SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
+    if (blitToWindow(sdlWindow, image, nullptr)) SDL_UpdateWindowSurface(sdlWindow);
+}
+
+void presentNativeWindowRect(NativeWindow* window, const PixelImage& image, int x, int y, int width, int height)
+{
+    if (!window || width < 1 || height < 1) return;
+    SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
+    SDL_Rect area{x, y, width, height};
+    if (blitToWindow(sdlWindow, image, &area)) SDL_UpdateWindowSurfaceRects(sdlWindow, &area, 1);
 }
 
 void setMouseCapture(bool on)

@@ -59,6 +59,8 @@ bool waitWindowEvent(WindowEvent& event, int timeoutMs);
 void nativeWindowSize(NativeWindow* window, int& width, int& height);
 // Copies the image (premultiplied B,G,R,A) to the window's top left corner and shows it.
 void presentNativeWindow(NativeWindow* window, const PixelImage& image);
+// Shows only the rectangle (x, y, width, height) of the image, at the same place in the window.
+void presentNativeWindowRect(NativeWindow* window, const PixelImage& image, int x, int y, int width, int height);
 
 void setMouseCapture(bool on);
 
