@@ -1,0 +1,106 @@
+// What the frame compositor draws and reads of screens and subsystems that are not part of the
+// program yet: their painters and the state those painters and the compositor share. Each is
+// defined in pending_painters.cpp, drawing nothing or holding its starting value, until its own
+// code takes it over.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/game_types.h"
+
+// ---- Painters --------------------------------------------------------------------------------
+
+// Game screen: the candidate-moves snapshot taken before a frame, the side panels, the board,
+// the player bars and the full-page screens.
+void refreshCandidatePanel();
+void drawLeftPanel();
+void drawGamePanel();
+void drawBoard();
+void drawPlayerBar(std::int32_t side, float y);
+void drawOverlayScreen();
+void drawLeaveTournamentDialog();
+
+// The game screen's layer that moves every frame.
+void drawPersonaOverlay();
+void drawThinkingRing();
+void drawEffects();
+void drawSoundMeter(bool animated);
+
+// A piece glyph in the square (x, y, size, size); the letter '.' draws nothing.
+void drawPiece(GameKind kind, char letter, bool promoted, float x, float y, float size);
+// Markers on one board square, centred at (cx, cy) with the square's size.
+void drawTargetMarker(float cx, float cy, float size, bool highContrast);
+void drawCaptureMarker(float cx, float cy, float size, bool highContrast);
+// The cursor on the square whose top-left corner is (x, y).
+void drawSquareCursor(float x, float y, float size, std::uint32_t colour);
+
+// The text-entry box itself, drawn over the field its prompt leaves for it (canvas units).
+void drawTextEntryBox(float x, float y, float w, float h);
+
+// ---- Settings and focus ------------------------------------------------------------------------
+
+extern std::uint8_t showLegalMoves; // 1 at start
+extern std::uint8_t highContrast;
+// Command the keyboard and pad focus sits on, -1 none.
+extern std::int32_t focusedCommand;
+// The pad moves a focus over the game screen's buttons instead of its board cursor.
+extern std::uint8_t padFocusMode;
+// Pad i answered its last poll; written by the gamepad thread.
+extern std::array<std::atomic<std::uint8_t>, 4> padConnected;
+// Board square of each pad's cursor and of the keyboard cursor, -1 none.
+extern std::array<std::int32_t, 4> padCursors;
+extern std::int32_t keyCursor;
+
+// ---- Screens -----------------------------------------------------------------------------------
+
+// The leave-tournament dialog asking (its reason), 0 none.
+extern std::int32_t tournamentDialog;
+
+// Where the game panel last drew the persona orb: centre, size and lamp state.
+struct OrbPlace {
+    float x = 0;
+    float y = 0;
+    float size = 0;
+    std::int32_t lamp = 0;
+};
+extern OrbPlace panelOrb;
+
+// ---- Text entry --------------------------------------------------------------------------------
+
+// 1 position text, 2 player names, 3 team names, 5 invitation, 6 alias; 0 none since the last close.
+extern std::int32_t textEntryKind;
+// 1 while the position box was opened with the current position.
+extern std::uint8_t positionEntryMode;
+// Names added while the current name-list box is open, in order.
+extern std::vector<std::u16string> enteredNames;
+
+// ---- Position editor ---------------------------------------------------------------------------
+
+// Square whose piece is pressed or dragged in the editor, -1 none; the press became a drag.
+extern std::int32_t editorDragSource;
+extern std::uint8_t editorDragMoved;
+// A palette piece follows the pointer.
+extern std::uint8_t paletteDragActive;
+
+struct PaletteEntry {
+    char letter = '.';
+    std::uint8_t promoted = 0;
+};
+// The editor's palette for the current game kind, the eraser '.' last.
+std::vector<PaletteEntry> editorPalette();
+
+// ---- Link --------------------------------------------------------------------------------------
+
+bool isLinkHosting();
+bool isLinkClient();
+// 0 Idle, 1 Connecting, 2 Connected, 3 Reconnecting, 4 Disconnected.
+std::int32_t linkClientState();
+// Round trip to the host in ms, -1 while none was measured.
+std::int32_t linkRoundTripMs();
+std::int32_t connectedPeerCount();
+// The two names shown at the board for side 0 and side 1.
+extern std::array<std::u16string, 2> linkPlayerNames;
