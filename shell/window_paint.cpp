@@ -1,11 +1,227 @@
 #include "shell/window_paint.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "core/game_screen_services.h"
+#include "core/game_session.h"
+#include "core/live_game.h"
+#include "core/position_editor_services.h"
 #include "core/shell_services.h"
+#include "core/text_util.h"
 #include "shell/draw/back_buffer.h"
-#include "shell/draw/background_art.h"
+#include "shell/draw/backdrop_glow.h"
 #include "shell/draw/canvas.h"
+#include "shell/draw/chrome.h"
 #include "shell/draw/offscreen.h"
+#include "shell/draw/toolkit_maths.h"
+#include "shell/pending_hooks.h"
+#include "shell/pending_painters.h"
+#include "shell/scene_paint.h"
+#include "shell/text_entry_prompt.h"
 #include "shell/window_procedure.h"
+
+namespace {
+constexpr std::uint32_t selectionOutline = 0x309E45;
+constexpr std::uint32_t selectionCorners = 0xFDFAD9;
+constexpr std::uint32_t keyCursorColour = 0xFFF5DF;
+constexpr std::uint32_t bluePadCursor = 0x1870C0; // pads 0 and 2
+constexpr std::uint32_t redPadCursor = 0xDF3230;  // pads 1 and 3
+constexpr std::int64_t lowTimeMs = 10000;
+constexpr std::int32_t firstHandSquare = 81;
+
+bool anyPadConnected()
+{
+    return std::any_of(padConnected.begin(), padConnected.end(), [](const auto& pad) { return pad.load() != 0; });
+}
+
+bool arrowsOnLivePosition()
+{
+    return std::any_of(userArrows.begin(), userArrows.end(),
+                       [](const UserArrow& arrow) { return arrow.positionText == livePosition.positionText; });
+}
+
+// Draws on the image with the canvas placed as the window shows it.
+void paintPlaced(platform::PixelImage& image, const std::function<void()>& painter)
+{
+    paintInto(image, [&] {
+        translateCanvas(canvasPlace.offsetX, canvasPlace.offsetY);
+        scaleCanvas(canvasPlace.scale, canvasPlace.scale);
+        painter();
+    });
+}
+
+void renderComposite(bool idle)
+{
+    backBuffer.overlayPending = 0;
+    backBuffer.plainFrame = idle && selectedSquare < 0 && keyCursor < 0 && !anyPadConnected();
+    const bool boardOnly = !sceneDirty && screenState == ScreenState::Game && !textEntryOpen() &&
+                           !moveChooserOpen() && rightDragSquare < 0;
+    paintPlaced(backBuffer.compositePixels, [boardOnly] {
+        if (boardOnly) {
+            clipCanvasRect(306, 106, 618, 618);
+            drawBoardLayer(false);
+            return;
+        }
+        clearCanvas(darkInk, 255);
+        drawScene();
+        if (textEntryOpen()) drawTextEntryPrompt();
+    });
+    boardDirty = 0;
+    sceneDirty = 0;
+}
+
+// The board in client pixels, with room for what is drawn just beyond its edges.
+FrameUpdate boardArea(int width, int height)
+{
+    const float scale = canvasPlace.scale;
+    const int left = std::max(0, static_cast<int>(std::floor(canvasPlace.offsetX + 310.0f * scale)) - 3);
+    const int top = std::max(0, static_cast<int>(std::floor(canvasPlace.offsetY + 110.0f * scale)) - 3);
+    const int right = std::min(width, static_cast<int>(std::ceil(canvasPlace.offsetX + 920.0f * scale)) + 4);
+    const int bottom = std::min(height, static_cast<int>(std::ceil(canvasPlace.offsetY + 720.0f * scale)) + 4);
+    return {FrameArea::Board, left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void copyToFrame(const FrameUpdate& area)
+{
+    const std::uint32_t* from = backBuffer.compositePixels.pixels.data();
+    std::uint32_t* to = backBuffer.frame.pixels.data();
+    const auto stride = static_cast<std::size_t>(backBuffer.width);
+    for (int row = area.y; row < area.y + area.height; ++row) {
+        const std::size_t start = static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(area.x);
+        std::memcpy(to + start, from + start, static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+    }
+}
+
+void drawSelectionCorners(CanvasPoint corner, float size)
+{
+    const float length = 0.28f * size;
+    const float left = corner.x + 3;
+    const float top = corner.y + 3;
+    const float right = corner.x + size - 3;
+    const float bottom = corner.y + size - 3;
+    const auto stroke = [](float x1, float y1, float x2, float y2) {
+        drawLine(x1, y1, x2, y2, selectionCorners, 3, 255);
+    };
+    stroke(left, top, left + length, top);
+    stroke(left, top, left, top + length);
+    stroke(right, top, right - length, top);
+    stroke(right, top, right, top + length);
+    stroke(left, bottom, left + length, bottom);
+    stroke(left, bottom, left, bottom - length);
+    stroke(right, bottom, right - length, bottom);
+    stroke(right, bottom, right, bottom - length);
+}
+
+bool continuesJumpPath(const LegalMove& move)
+{
+    if (jumpPath.empty()) return true;
+    return move.path.size() > jumpPath.size() && std::equal(jumpPath.begin(), jumpPath.end(), move.path.begin());
+}
+
+void drawLegalTargets(float size)
+{
+    const std::int32_t cells = boardWidth * boardWidth;
+    const std::size_t reached = jumpPath.size();
+    for (const LegalMove& move : livePosition.legalMoves) {
+        if (move.from != selectedSquare || !continuesJumpPath(move)) continue;
+        const std::int32_t target =
+            gameKind == GameKind::Checkers && move.path.size() > reached ? move.path[reached] : move.to;
+        if (target < 0 || target >= cells) continue;
+        const CanvasPoint corner = boardCellCorner(target);
+        const float cx = corner.x + 0.5f * size;
+        const float cy = corner.y + 0.5f * size;
+        if (livePosition.board[static_cast<std::size_t>(target)] == '.')
+            drawTargetMarker(cx, cy, size, highContrast != 0);
+        else
+            drawCaptureMarker(cx, cy, size, highContrast != 0);
+    }
+}
+
+void drawSelectionOverlay()
+{
+    const std::int32_t cells = boardWidth * boardWidth;
+    const float size = boardCellSize();
+    if (selectedSquare >= 0 && selectedSquare < cells) {
+        const CanvasPoint corner = boardCellCorner(selectedSquare);
+        strokeRect(corner.x + 2, corner.y + 2, size - 4, size - 4, selectionOutline, 4);
+        drawSelectionCorners(corner, size);
+        if (showLegalMoves && !isEngineTurn()) drawLegalTargets(size);
+    }
+    if (keyCursor >= 0 && keyCursor < cells) {
+        const CanvasPoint corner = boardCellCorner(keyCursor);
+        drawSquareCursor(corner.x, corner.y, size, keyCursorColour);
+    }
+    for (std::size_t pad = 0; pad < padCursors.size(); ++pad) {
+        const std::int32_t square = padCursors[pad];
+        if (!padConnected[pad].load() || square < 0 || square >= cells) continue;
+        const CanvasPoint corner = boardCellCorner(square);
+        drawSquareCursor(corner.x, corner.y, size, pad % 2 == 0 ? bluePadCursor : redPadCursor);
+    }
+}
+
+GlowMood glowMood()
+{
+    if (livePosition.result != GameResult::Running) return GlowMood::Decided;
+    if (livePosition.inCheck) return GlowMood::Check;
+    const std::size_t mover = livePosition.sideToMove == 1 ? 1 : 0;
+    if (timeControlOn && gameMode != GameMode::Analysis && currentNode != 0 && clockMs[mover] + byoyomiMs < lowTimeMs)
+        return GlowMood::LowTime;
+    return GlowMood::Calm;
+}
+
+void drawPerFrameLayers()
+{
+    if (screenState != ScreenState::Game || textEntryOpen()) return;
+    if (backdropGlowRuns(0, false, motionLevel, reducedMotion != 0)) {
+        if (!glowPointsReady) {
+            collectGlowPoints(backBuffer.compositePixels.pixels.data(), backBuffer.width, backBuffer.height,
+                              canvasPlace.offsetX, canvasPlace.offsetY, canvasPlace.scale);
+        }
+        applyBackdropGlow(backBuffer.frame.pixels.data(), backBuffer.frame.pixels.size(), glowMood(), boardEffectKind,
+                          static_cast<std::uint64_t>(boardEffectTick), static_cast<std::uint64_t>(sessionNow()));
+    }
+    if (effectsEnabled(motionLevel, reducedMotion != 0) || dragSquare >= 0)
+        paintPlaced(backBuffer.frame, drawEffectsLayer);
+}
+} // namespace
+
+bool boardIdle()
+{
+    return screenState == ScreenState::Game && !textEntryOpen() && !editorActive && gameMode != GameMode::Analysis &&
+           viewedNode < 0 && dragSquare < 0 && rightDragSquare < 0 && !engineBusy &&
+           livePosition.result == GameResult::Running && !moveChooserOpen() && jumpPath.empty() &&
+           !arrowsOnLivePosition() && premoveQueue.empty() && moveAnimationStart == 0 && boardEffectSquare < 0 &&
+           gameKind != GameKind::Checkers && selectedSquare < firstHandSquare;
+}
+
+FrameUpdate composeFrame(int width, int height)
+{
+    if (width < 1 || height < 1) return {};
+    canvasPlace = canvasPlacement(width, height);
+    clientWidth = width;
+    clientHeight = height;
+    if (ensureBackBuffer(width, height)) sceneDirty = 1;
+    if (backBuffer.frame.pixels.empty() || backBuffer.compositePixels.pixels.empty()) return {};
+
+    const bool idle = boardIdle();
+    const bool shortcut = idle && boardDirty && !sceneDirty && backBuffer.plainFrame;
+    if (shortcut) {
+        backBuffer.overlayPending = 1;
+        boardDirty = 0;
+    }
+    if (sceneDirty || boardDirty) renderComposite(idle);
+
+    const FrameUpdate whole{FrameArea::Whole, 0, 0, width, height};
+    const FrameUpdate board = boardArea(width, height);
+    copyToFrame(shortcut ? board : whole);
+    if (backBuffer.overlayPending) paintPlaced(backBuffer.frame, drawSelectionOverlay);
+    if (shortcut) return board;
+    drawPerFrameLayers();
+    return whole;
+}
 
 void paintWindow(platform::NativeWindow* window)
 {
@@ -13,18 +229,12 @@ void paintWindow(platform::NativeWindow* window)
     int height = 0;
     platform::nativeWindowSize(window, width, height);
     windowInvalid = 0;
-    if (width < 1 || height < 1) return;
-    const bool remade = ensureBackBuffer(width, height);
-    canvasPlace = canvasPlacement(width, height);
-    if (remade || sceneDirty || boardDirty) {
-        paintInto(backBuffer.frame, [] {
-            clearCanvas(backgroundPlainColour, 255);
-            translateCanvas(canvasPlace.offsetX, canvasPlace.offsetY);
-            scaleCanvas(canvasPlace.scale, canvasPlace.scale);
-            drawWindowBackground();
-        });
-        sceneDirty = 0;
-        boardDirty = 0;
+    const FrameUpdate update = composeFrame(width, height);
+    switch (update.area) {
+    case FrameArea::Nothing: break;
+    case FrameArea::Board:
+        platform::presentNativeWindowRect(window, backBuffer.frame, update.x, update.y, update.width, update.height);
+        break;
+    case FrameArea::Whole: platform::presentNativeWindow(window, backBuffer.frame); break;
     }
-    platform::presentNativeWindow(window, backBuffer.frame);
 }

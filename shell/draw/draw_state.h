@@ -90,6 +90,10 @@ struct BackBuffer {
     platform::PixelImage compositePixels;
     int width = 0;
     int height = 0;
+    // The composite was rendered with no selection, keyboard cursor or pad cursor on the board.
+    std::uint8_t plainFrame = 0;
+    // The selection overlay is drawn over the copied composite on every paint until the next render.
+    std::uint8_t overlayPending = 0;
 };
 
 extern BackBuffer backBuffer;

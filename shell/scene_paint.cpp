@@ -1,0 +1,334 @@
+#include "shell/scene_paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/game_screen_services.h"
+#include "core/live_game.h"
+#include "core/position_editor_services.h"
+#include "core/shell_services.h"
+#include "core/text_tables.h"
+#include "core/text_util.h"
+#include "shell/draw/background_art.h"
+#include "shell/draw/canvas_text.h"
+#include "shell/draw/chrome.h"
+#include "shell/draw/image_cache.h"
+#include "shell/draw/offscreen.h"
+#include "shell/draw/shapes.h"
+#include "shell/draw/toolkit_maths.h"
+#include "shell/game_state_colour.h"
+#include "shell/pending_hooks.h"
+#include "shell/pending_painters.h"
+#include "shell/window_procedure.h"
+
+platform::PixelImage staticLayerBitmap;
+MarginPattern marginPattern;
+int clientWidth = 0;
+int clientHeight = 0;
+
+namespace {
+constexpr float boardLeft = 310.0f;
+constexpr float boardTop = 110.0f;
+constexpr float boardSide = 610.0f;
+
+constexpr std::uint32_t gold = 0xFFC377;
+constexpr std::uint32_t red = 0xFF5140;
+constexpr int marginDarkAlpha = 150;
+constexpr int edgeLineAlpha = 120;
+constexpr std::int64_t loadToastMs = 3999;
+constexpr std::int64_t promotionToastMs = 3199;
+constexpr float editorDragOpacity = 0.62f;
+
+void buildStaticLayer()
+{
+    staticLayerBitmap = paintToImage(canvasWidth, canvasHeight, [] {
+        drawWindowBackground();
+        fillRect(302, 62, 626, 39, darkerInk, 248);
+        fillRect(302, 748, 626, 44, darkerInk, 250);
+        fillRect(278, 109, 18, 610, darkerInk, 215);
+        fillRect(310, 731, 610, 17, darkerInk, 215);
+        drawHeader();
+        drawBoardFrame();
+        drawPortraitCard();
+    });
+}
+
+void rebuildMarginPattern(const MarginPatternKey& key)
+{
+    const int width = key.width / 2 + 1;
+    const int height = key.height / 2 + 1;
+    marginPattern.image = platform::makePixelImage(width, height);
+    marginPattern.key = key;
+    std::uint32_t* pixel = marginPattern.image.pixels.data();
+    for (int j = 0; j < height; ++j) {
+        const int y = key.top + 2 * j;
+        for (int i = 0; i < width; ++i) {
+            const int x = key.left + 2 * i;
+            const bool inside = x >= 0 && x < canvasWidth && y >= 0 && y < canvasHeight;
+            *pixel++ = 0xFF000000u | (inside ? darkInk : backgroundPixel(x, y, false));
+        }
+    }
+}
+
+// The backdrop continues around the canvas, darkened, with edge lines in the game's colour.
+void drawLetterbox()
+{
+    const float scale = canvasPlace.scale;
+    if (!(scale > 0.0f) || (canvasPlace.offsetX <= 1.0f && canvasPlace.offsetY <= 1.0f)) return;
+    const float left = -canvasPlace.offsetX / scale;
+    const float top = -canvasPlace.offsetY / scale;
+    const float width = static_cast<float>(clientWidth) / scale;
+    const float height = static_cast<float>(clientHeight) / scale;
+    const MarginPatternKey key{static_cast<int>(width) + 1, static_cast<int>(height) + 1,
+                               static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top))};
+    if (marginPattern.image.pixels.empty() || key != marginPattern.key) rebuildMarginPattern(key);
+    drawImageRect(marginPattern.image, left, top, 2.0f * static_cast<float>(marginPattern.image.width),
+                  2.0f * static_cast<float>(marginPattern.image.height), platform::ImageFilter::Nearest);
+
+    fillRect(left, top, -left, height, darkerInk, marginDarkAlpha);
+    fillRect(canvasWidth, top, width + left - canvasWidth, height, darkerInk, marginDarkAlpha);
+    fillRect(0, top, canvasWidth, -top, darkerInk, marginDarkAlpha);
+    fillRect(0, canvasHeight, canvasWidth, height + top - canvasHeight, darkerInk, marginDarkAlpha);
+
+    const std::uint32_t colour = gameStateColour();
+    drawLine(-0.5f, 0, -0.5f, canvasHeight, colour, 1.5f, edgeLineAlpha);
+    drawLine(canvasWidth + 0.5f, 0, canvasWidth + 0.5f, canvasHeight, colour, 1.5f, edgeLineAlpha);
+}
+
+void drawFocusOutlines()
+{
+    if (focusedCommand < 0) return;
+    for (const HitRegion& region : hitRegions) {
+        if (region.command != focusedCommand) continue;
+        const float x = region.x - 2.0f;
+        const float y = region.y - 2.0f;
+        strokeRect(x, y, region.width + 4.0f, region.height + 4.0f, darkerInk, 5.0f);
+        strokeRect(x, y, region.width + 4.0f, region.height + 4.0f, gold, 2.5f);
+    }
+}
+
+void drawToast(float y, std::uint32_t fill, std::uint32_t outline, const std::u16string& text, float size)
+{
+    fillChamferedRect(330, y, 570, 52, fill, 245, 8);
+    strokeChamferedRect(330, y, 570, 52, outline, 2, 8, 255);
+    drawText(text, 340, y, 550, 52, size, creamText, AlignCentre, true, true, false);
+}
+
+void drawPlayerBars()
+{
+    // Checkers' first side starts at the top of the board; the others start at the bottom.
+    std::int32_t top = boardFlipped ? 0 : 1;
+    if (gameKind == GameKind::Checkers) top = 1 - top;
+    drawPlayerBar(top, 66);
+    drawPlayerBar(1 - top, 752);
+}
+
+bool validNode(std::int32_t node)
+{
+    return node >= 0 && node < static_cast<std::int32_t>(moveTree.size()) && moveTree[node].hasPosition;
+}
+
+// Shows another position as the live one to the board painters and puts everything back after.
+struct ShownPositionSwap {
+    PositionState& shown;
+    std::int32_t node = currentNode;
+    std::int32_t selection = selectedSquare;
+    std::int64_t animation = moveAnimationStart;
+
+    explicit ShownPositionSwap(PositionState& position) : shown(position) { std::swap(livePosition, shown); }
+    ~ShownPositionSwap()
+    {
+        std::swap(livePosition, shown);
+        currentNode = node;
+        selectedSquare = selection;
+        moveAnimationStart = animation;
+    }
+    ShownPositionSwap(const ShownPositionSwap&) = delete;
+    ShownPositionSwap& operator=(const ShownPositionSwap&) = delete;
+};
+
+bool darkCheckersCell(std::int32_t square)
+{
+    return (square / 8 + square % 8) % 2 == 1;
+}
+
+void drawEditorDrag()
+{
+    if (!editorDragMoved || (editorDragSource < 0 && !paletteDragActive)) return;
+    char letter = '.';
+    bool promoted = false;
+    if (editorDragSource >= 0) {
+        if (editorDragSource < static_cast<std::int32_t>(editorBoard.size())) letter = editorBoard[editorDragSource];
+        if (editorDragSource < boardCells) promoted = editorPromoted[editorDragSource] != 0;
+    } else {
+        const std::vector<PaletteEntry> palette = editorPalette();
+        if (editorPaletteChoice >= 0 && editorPaletteChoice < static_cast<std::int32_t>(palette.size())) {
+            letter = static_cast<char>(palette[editorPaletteChoice].letter);
+            promoted = palette[editorPaletteChoice].promoted != 0;
+        }
+    }
+    const float size = boardCellSize();
+    const std::int32_t target = squareAtPoint(pointerX, pointerY);
+    if (target >= 0) {
+        const bool allowed = gameKind != GameKind::Checkers || darkCheckersCell(target);
+        const CanvasPoint corner = boardCellCorner(target);
+        strokeRect(corner.x + 2, corner.y + 2, size - 4, size - 4, allowed ? greenAccent : red, 3);
+    } else if (editorDragSource >= 0) {
+        // Dropping a board piece off the board deletes it.
+        strokeRect(307, 107, 616, 616, red, 2);
+    }
+    if (letter == '.') return;
+    globalOpacity = editorDragOpacity;
+    drawPiece(gameKind, letter, promoted, static_cast<float>(pointerX) - 0.5f * size,
+              static_cast<float>(pointerY) - 0.55f * size, size);
+    globalOpacity = 1.0f;
+}
+
+void drawEditorBoard(bool withPlayerBars)
+{
+    PositionState edited;
+    for (std::size_t i = 0; i < editorBoard.size() && i < edited.board.size(); ++i) edited.board[i] = editorBoard[i];
+    edited.promoted = editorPromoted;
+    edited.hand = editorHand;
+    edited.sideToMove = editorSideToMove;
+    if (editorDragMoved && editorDragSource >= 0 && editorDragSource < boardCells) {
+        edited.board[static_cast<std::size_t>(editorDragSource)] = '.';
+    }
+    {
+        ShownPositionSwap swap(edited);
+        currentNode = 0;
+        selectedSquare = -1;
+        if (withPlayerBars) drawPlayerBars();
+        drawBoard();
+    }
+    drawEditorDrag();
+}
+
+std::u16string numberText(long long n)
+{
+    return utf8ToWide(std::to_string(n));
+}
+} // namespace
+
+CanvasPoint boardCellCorner(std::int32_t square)
+{
+    const std::int32_t cells = boardWidth * boardWidth;
+    const std::int32_t shown = boardFlipped ? cells - 1 - square : square;
+    const float size = boardCellSize();
+    return {boardLeft + static_cast<float>(shown % boardWidth) * size,
+            boardTop + static_cast<float>(shown / boardWidth) * size};
+}
+
+float boardCellSize()
+{
+    return boardSide / static_cast<float>(boardWidth);
+}
+
+bool loadFailureToastVisible(std::int64_t now)
+{
+    return now - loadFailureTime <= loadToastMs;
+}
+
+bool promotionToastVisible(std::int64_t now)
+{
+    return promotionToastTime != 0 && now - promotionToastTime <= promotionToastMs;
+}
+
+void drawScene()
+{
+    refreshCandidatePanel();
+    hitRegions.clear();
+    panelOrb = OrbPlace{};
+    if (staticLayerBitmap.pixels.empty()) buildStaticLayer();
+    drawLetterbox();
+    drawImageScaledCached(staticLayerBitmap, 0, 0, canvasWidth, canvasHeight);
+    drawGameKindTabs();
+    drawLeftPanel();
+    drawBoardLayer(true);
+    drawGamePanel();
+    const bool gameScreen = screenState == ScreenState::Game;
+    if (!gameScreen) drawOverlayScreen();
+    else if (padFocusMode || moveChooserOpen()) drawFocusOutlines();
+    drawLinkBanner();
+    const auto now = static_cast<std::int64_t>(tickCount());
+    if (gameScreen && loadFailureToastVisible(now)) drawToast(124, 0x1A0A0E, red, u"⚠  " + practiceText(72), 16);
+    if (tournamentDialog != 0) drawLeaveTournamentDialog();
+    if (gameScreen && gameKind == GameKind::Shogi && promotionToastVisible(now))
+        drawToast(650, 0x0E1A12, greenAccent, u"▲  " + miscText(17), 15);
+}
+
+void drawBoardLayer(bool withPlayerBars)
+{
+    if (editorActive) {
+        drawEditorBoard(withPlayerBars);
+        return;
+    }
+    if (validNode(viewedNode)) {
+        PositionState shown = moveTree[viewedNode].position;
+        ShownPositionSwap swap(shown);
+        currentNode = viewedNode;
+        moveAnimationStart = 0; // no slide while previewing
+        if (withPlayerBars) drawPlayerBars();
+        drawBoard();
+        return;
+    }
+    if (withPlayerBars) drawPlayerBars();
+    drawBoard();
+}
+
+void drawEffectsLayer()
+{
+    if (effectsEnabled(motionLevel, reducedMotion != 0)) {
+        drawPersonaOverlay();
+        drawThinkingRing();
+        drawEffects();
+        drawSoundMeter(true);
+    }
+    if (dragSquare >= 0 && dragSquare < boardWidth * boardWidth && dragSquare < boardCells) {
+        const float size = boardCellSize();
+        const auto square = static_cast<std::size_t>(dragSquare);
+        drawPiece(gameKind, livePosition.board[square], livePosition.promoted[square] != 0,
+                  static_cast<float>(pointerX) - 0.5f * size, static_cast<float>(pointerY) - 0.5f * size, size);
+    }
+}
+
+std::u16string linkBannerText(const LinkBannerState& state)
+{
+    constexpr std::int32_t connected = 2;
+    const std::int32_t clientState = std::clamp(state.clientState, 0, 4);
+    std::u16string text;
+    if (state.linkGameShown) {
+        if (clientState == connected) return {};
+        text = u"⚡  " + linkPlayerNames[0] + u"  —  " + linkPlayerNames[1];
+        if (!state.seated) text += u"   ◉";
+    } else if (state.hosting) {
+        text = u"⚡  " + tournamentText(75) + u"  ·  " + numberText(state.peers);
+    }
+    if (state.client) {
+        static constexpr int stateTexts[] = {6, 55, 54, 56, 57};
+        text += text.empty() ? u"⚡  " : u"   ·   ";
+        text += tournamentText(stateTexts[clientState]);
+        if (clientState == connected && state.roundTripMs >= 0) text += u"  " + numberText(state.roundTripMs) + u" ms";
+    }
+    return text;
+}
+
+void drawLinkBanner()
+{
+    if (screenState != ScreenState::Game) return;
+    LinkBannerState state;
+    state.hosting = isLinkHosting();
+    state.client = isLinkClient();
+    if (!state.hosting && !state.client) return;
+    state.clientState = linkClientState();
+    state.roundTripMs = linkRoundTripMs();
+    state.peers = connectedPeerCount();
+    state.linkGameShown = matchSeats[2] >= 0;
+    state.seated = matchSeats[3] >= 0;
+    // Amber while the connection to the host is being repaired or is lost.
+    const bool troubled = state.client && state.clientState >= 3;
+    drawText(linkBannerText(state), 310, 64, 610, 34, 12, troubled ? gold : greenAccent, AlignCentre, true, false,
+             false);
+}

@@ -1,0 +1,67 @@
+// The scene of the main window, composed in a fixed layer order from the painters of the game,
+// tournament and Link screens, and the layers drawn over it: the board alone, the per-frame
+// effects, the Link banner and the toasts. Painters only draw and register hit regions.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+#include "platform/draw/pixel_image.h"
+#include "shell/draw/canvas.h"
+
+inline constexpr int canvasWidth = 1260;
+inline constexpr int canvasHeight = 810;
+
+// Everything that never changes: backdrop, frame bands, header, board frame, portrait card.
+// Built on the first full render and kept until exit.
+extern platform::PixelImage staticLayerBitmap;
+
+// The backdrop around the canvas at half resolution, for the current client size and origin.
+struct MarginPatternKey {
+    int width = 0;  // client size in canvas units, truncated, plus 1
+    int height = 0;
+    int left = 0;   // the client's origin in canvas units, floored
+    int top = 0;
+    auto operator<=>(const MarginPatternKey&) const = default;
+};
+struct MarginPattern {
+    platform::PixelImage image;
+    MarginPatternKey key;
+};
+extern MarginPattern marginPattern;
+
+// Client size at the last paint, in pixels.
+extern int clientWidth;
+extern int clientHeight;
+
+// Renders the whole canvas in layer order.
+void drawScene();
+// The board for the live position, a previewed history node or the position editor, with the
+// two player bars when asked.
+void drawBoardLayer(bool withPlayerBars);
+// What moves every frame on the game screen: persona overlay, effects, the dragged piece.
+void drawEffectsLayer();
+// The Link status line above the board.
+void drawLinkBanner();
+
+// What the Link banner reads.
+struct LinkBannerState {
+    bool hosting = false;
+    bool client = false;
+    std::int32_t clientState = 0; // 0 Idle .. 4 Disconnected
+    std::int32_t roundTripMs = -1;
+    std::int32_t peers = 0;
+    bool linkGameShown = false;
+    bool seated = false; // this computer plays in the Link game shown
+};
+// The banner's line; empty when there is nothing to say. The players' names are linkPlayerNames.
+std::u16string linkBannerText(const LinkBannerState& state);
+
+// The toasts show for a while after their tick (tickCount milliseconds).
+bool loadFailureToastVisible(std::int64_t now);
+bool promotionToastVisible(std::int64_t now);
+
+// Top-left corner of a board cell as drawn (mirrored while the board is flipped), and its size.
+CanvasPoint boardCellCorner(std::int32_t square);
+float boardCellSize();
