@@ -33,9 +33,12 @@ void prepare()
     ready = true;
 }
 
-void startFrame(int width, int height)
+// Paints a full first frame at the benchmark's size, then times paints with `step` before each.
+void timeFrames(benchmark::State& state, void (*setUp)(), void (*step)())
 {
     prepare();
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
     motionLevel = 100;
     gameKind = GameKind::Chess;
     gameMode = GameMode::PlayPersona;
@@ -44,52 +47,40 @@ void startFrame(int width, int height)
     selectedSquare = -1;
     sceneDirty = boardDirty = 1;
     composeFrame(width, height);
+    setUp();
+    for (auto _ : state) {
+        step();
+        benchmark::DoNotOptimize(composeFrame(width, height));
+    }
 }
+
+void nothing() {}
 
 void fullFrame(benchmark::State& state)
 {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    startFrame(width, height);
-    for (auto _ : state) {
-        sceneDirty = boardDirty = 1;
-        benchmark::DoNotOptimize(composeFrame(width, height));
-    }
+    timeFrames(state, nothing, [] { sceneDirty = boardDirty = 1; });
 }
 BENCHMARK(fullFrame)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
 
 void boardRepaint(benchmark::State& state)
 {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    startFrame(width, height);
-    gameMode = GameMode::Analysis; // a busy board: no selection shortcut
-    for (auto _ : state) {
-        boardDirty = 1;
-        benchmark::DoNotOptimize(composeFrame(width, height));
-    }
+    // A busy board: no selection shortcut.
+    timeFrames(state, [] { gameMode = GameMode::Analysis; }, [] { boardDirty = 1; });
 }
 BENCHMARK(boardRepaint)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
 
 void selectionShortcut(benchmark::State& state)
 {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    startFrame(width, height);
-    for (auto _ : state) {
+    timeFrames(state, nothing, [] {
         selectedSquare = selectedSquare < 0 ? 52 : -1;
         boardDirty = 1;
-        benchmark::DoNotOptimize(composeFrame(width, height));
-    }
+    });
 }
 BENCHMARK(selectionShortcut)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
 
 void animationFrame(benchmark::State& state)
 {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    startFrame(width, height);
-    for (auto _ : state) benchmark::DoNotOptimize(composeFrame(width, height));
+    timeFrames(state, nothing, nothing);
 }
 BENCHMARK(animationFrame)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
 } // namespace
