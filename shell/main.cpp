@@ -105,7 +105,7 @@ void runEventLoop(platform::NativeWindow* window)
     platform::WindowEvent event;
     while (!quitRequested) {
         const std::uint64_t now = tickCount();
-        while (const int timer = takeDueTimer(timers, now)) onTimer(timer);
+        while (const int timer = takeDueTimer(timers, now)) onTimer(timer, now);
         if (windowInvalid) paintWindow(window);
         if (platform::waitWindowEvent(event, timerWaitMs(timers, tickCount()))) {
             handleWindowEvent(event, tickCount());

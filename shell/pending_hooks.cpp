@@ -17,6 +17,12 @@ bool sessionLoadPending() { return false; }
 bool loadBackupHeld() { return false; }
 void replayStep() {}
 
+void editorPlacePiece(int, bool) {}
+void editorMovePiece(int, int) {}
+std::uint8_t paletteDragActive = 0;
+std::int64_t resultFlashTick = 0;
+std::int64_t spectatorPageTick = 0;
+
 void pollDiscovery() {}
 void applyRemoteMoves() {}
 void shutdownLink() {}
@@ -27,8 +33,11 @@ std::int64_t promotionToastTime = 0;
 bool textEntryOpen() { return false; }
 bool moveChooserOpen() { return false; }
 void clearUserArrows(const std::string&) {}
-void rightDragEnded(int, int) {}
+bool cancelPremoveTo(int) { return false; }
+std::int32_t userArrowColour = 0;
+std::int32_t textEntryKind = 0;
 void onKeyDown(int) {}
+void onPadEvent(int, int) {}
 
 // What the game logic asks of the game screen, the tournament screens, the position editor and
 // the Link client; held here with their starting values until those parts exist.

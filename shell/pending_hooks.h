@@ -26,6 +26,16 @@ bool loadBackupHeld();
 // After the engine results are drained: finishes a pending session load and plays one replay step.
 void replayStep();
 
+// Position editor: placing the palette piece (forced when it was dragged from the palette) and
+// moving a piece between squares; a palette piece following the pointer.
+void editorPlacePiece(int square, bool forced);
+void editorMovePiece(int fromSquare, int toSquare);
+extern std::uint8_t paletteDragActive;
+
+// Tournament and spectator screens: the flash of the last entered result, the spectator page turn.
+extern std::int64_t resultFlashTick;   // 0 none
+extern std::int64_t spectatorPageTick; // 0 none
+
 // Link: discovery polling, remote moves, shutdown.
 void pollDiscovery();
 void applyRemoteMoves();
@@ -38,5 +48,10 @@ bool textEntryOpen();
 extern std::int64_t promotionToastTime; // tick of the last forced shogi promotion, 0 none
 bool moveChooserOpen();
 void clearUserArrows(const std::string& positionText);
-void rightDragEnded(int startSquare, int endSquare); // arrows and square marks
+// Removes the newest queued premove ending on the square; false when none.
+bool cancelPremoveTo(int square);
+extern std::int32_t userArrowColour; // 0..4, into userArrowPalette
+extern std::int32_t textEntryKind;   // 1 position text, 2 player names, 3 team names, 5 invitation, 6 alias
 void onKeyDown(int key);
+// A pad's button (1..16), connected (17) or disconnected (18).
+void onPadEvent(int pad, int button);

@@ -29,6 +29,16 @@ std::uint64_t lastTapTick = 0;
 std::string lastTapText;
 std::int32_t lastTapNode = -1;
 std::uint8_t mouseCaptured = 0;
+std::int32_t editorDragSource = -1;
+float editorDragPoint[2] = {0, 0};
+float editorPressPoint[2] = {0, 0};
+std::uint8_t editorDragMoved = 0;
+std::int64_t spectatorRepaintTick = 0;
+std::int64_t spectatorMouseTick = 0;
+std::uint8_t loadToastShown = 0;
+std::uint8_t promotionToastShown = 0;
+std::uint8_t windowMinimized = 0;
+std::uint8_t mouseButtonDown = 0;
 std::uint8_t windowInvalid = 1;
 std::uint8_t quitRequested = 0;
 std::atomic<std::uint8_t> animating{1};
@@ -41,6 +51,15 @@ constexpr float boardSide = 610.0f;
 constexpr std::int32_t exitSpectatorCommand = 299;
 constexpr std::int32_t stepBackCommand = 31;
 constexpr std::int32_t stepForwardCommand = 32;
+// A press in the position editor becomes a drag once the pointer is this far from it.
+constexpr float editorDragDistance = 6.0f;
+constexpr std::int64_t spectatorHintMs = 3000;
+constexpr std::int64_t spectatorRepaintMs = 221;
+constexpr std::int64_t resultFlashMs = 1299;
+constexpr std::int64_t spectatorPageMs = 649;
+constexpr std::int64_t loadToastMs = 4000;
+constexpr std::int64_t promotionToastMs = 3200;
+constexpr std::int64_t boardPulseMs = 520;
 
 bool isSliderCommand(int id)
 {
@@ -75,6 +94,20 @@ bool watchingLinkGameWithoutSeat()
 bool onGameScreenForInput()
 {
     return screenState == ScreenState::Game && !textEntryOpen();
+}
+
+bool effectsOn()
+{
+    return motionLevel != 0 && !reducedMotion;
+}
+
+// A piece dragged off the board or right-clicked in the position editor is taken away.
+void eraseEditorPiece(std::int32_t square)
+{
+    if (square < 0 || square >= static_cast<std::int32_t>(editorBoard.size())) return;
+    editorBoard[static_cast<std::size_t>(square)] = '.';
+    if (square < boardCells) editorPromoted[static_cast<std::size_t>(square)] = 0;
+    editorError = 0;
 }
 
 // Steps 2 of a left press: true when the press was a double press and is fully handled.
@@ -121,6 +154,11 @@ void leftDown(int clicks, std::uint64_t now)
         else if (liveGridBoards != 0) pickSpectatorGridBoard(pointerX, pointerY);
         return;
     }
+    if (editorActive) {
+        editorDragPoint[0] = editorPressPoint[0] = static_cast<float>(pointerX);
+        editorDragPoint[1] = editorPressPoint[1] = static_cast<float>(pointerY);
+        editorDragMoved = 0;
+    }
     const CommandId id = hitTest(pointerX, pointerY);
     if (isSliderCommand(id)) {
         activeSlider = id;
@@ -132,7 +170,12 @@ void leftDown(int clicks, std::uint64_t now)
         runCommand(id);
         return;
     }
-    if (!onGameScreenForInput() || moveChooserOpen() || editorActive) return;
+    if (!onGameScreenForInput() || moveChooserOpen()) return;
+    if (editorActive) {
+        editorDragSource = squareAtPoint(pointerX, pointerY);
+        if (editorDragSource >= 0) captureMouse();
+        return;
+    }
     if (viewedNode >= 0) {
         viewedNode = -1;
         requestRepaint();
@@ -155,10 +198,32 @@ void leftDown(int clicks, std::uint64_t now)
     requestBoardRepaint();
 }
 
+void editorLeftUp(std::int32_t target)
+{
+    const std::int32_t source = editorDragSource;
+    const bool moved = editorDragMoved != 0;
+    editorDragSource = -1;
+    editorDragMoved = 0;
+    if (source >= 0 && mouseCaptured) releaseMouse();
+    if (source >= 0 && target >= 0) {
+        if (target != source) editorMovePiece(source, target);
+        else if (!moved) editorPlacePiece(target, false); // a click places the palette piece
+    } else if (source >= 0 && moved) {
+        eraseEditorPiece(source); // dragged off the board
+    } else if (source < 0 && target >= 0 && paletteDragActive) {
+        editorPlacePiece(target, true);
+    }
+    paletteDragActive = 0;
+    requestRepaint();
+}
+
 void leftUp()
 {
     const std::int32_t target = squareAtPoint(pointerX, pointerY);
-    if (editorActive) return;
+    if (editorActive) {
+        editorLeftUp(target);
+        return;
+    }
     const std::int32_t pressed = pressSquare;
     const bool dragged = pieceDragActive != 0;
     dragSquare = -1;
@@ -274,6 +339,7 @@ void onFileDropped(const std::string& name)
 bool onCloseRequested()
 {
     if (!tournamentHasUnsavedChanges()) return true;
+    if (screenState == ScreenState::Spectator) leaveSpectatorScreen();
     askBeforeQuitting();
     requestRepaint();
     return false;
@@ -313,13 +379,29 @@ int timerWaitMs(const UiTimers& timers, std::uint64_t now)
     return next <= now ? 1 : static_cast<int>(std::min<std::uint64_t>(next - now, pollTimerMs));
 }
 
-void onTimer(int timer)
+namespace {
+bool onSpectatorDisplay()
 {
-    updateClock();
-    if (timer == pollTimer) tournamentTick();
-    applyDeferredEngineResult();
-    if (timer != pollTimer) return;
+    return screenState == ScreenState::Spectator;
+}
+
+// A repaint when the toast's shown state changed since the last look, so it appears and goes on time.
+void followToast(bool shown, std::uint8_t& lastShown)
+{
+    if (shown == (lastShown != 0)) return;
+    lastShown = shown ? 1 : 0;
+    requestRepaint();
+}
+
+void pollTimerWork(std::int64_t now)
+{
     pollDiscovery();
+    if (onSpectatorDisplay() && now - spectatorRepaintTick >= spectatorRepaintMs) {
+        spectatorRepaintTick = now; // about four redraws a second for its clocks
+        requestRepaint();
+    }
+    followToast(now - loadFailureTime < loadToastMs, loadToastShown);
+    followToast(promotionToastTime != 0 && now - promotionToastTime < promotionToastMs, promotionToastShown);
     dialogueTick();
     // The move animation runs on the game's own clock.
     const std::int64_t gameNow = sessionNow();
@@ -327,15 +409,30 @@ void onTimer(int timer)
         moveAnimationStart = 0;
         requestBoardRepaint();
     }
-    const bool effectsOn = motionLevel != 0 && !reducedMotion;
     const bool moveAnimating = moveAnimationStart != 0 && gameNow - moveAnimationStart < motionLevel + 100;
-    const bool wanted = screenState == ScreenState::Game && !textEntryOpen() && (effectsOn || moveAnimating);
+    const bool wanted =
+        !windowMinimized && onGameScreenForInput() && (effectsOn() || moveAnimating);
     animating.exchange(wanted ? 1 : 0);
     // The clocks redraw every tick while one runs.
     if (lastClockTick != 0 && timeControlOn && gameMode != GameMode::Analysis &&
-        livePosition.result == GameResult::Running && screenState == ScreenState::Game && !textEntryOpen()) {
+        livePosition.result == GameResult::Running && onGameScreenForInput()) {
         requestRepaint();
     }
+}
+} // namespace
+
+void onTimer(int timer, std::uint64_t tick)
+{
+    const auto now = static_cast<std::int64_t>(tick);
+    updateClock();
+    if (timer == pollTimer) tournamentTick();
+    applyDeferredEngineResult();
+    if (timer == animationTimer) {
+        const bool organiserOrSpectator = screenState == ScreenState::Tournament || onSpectatorDisplay();
+        if (organiserOrSpectator && resultFlashTick != 0 && now - resultFlashTick <= resultFlashMs) requestRepaint();
+        if (onSpectatorDisplay() && now - spectatorPageTick <= spectatorPageMs) requestRepaint();
+    }
+    if (timer == pollTimer) pollTimerWork(now);
 }
 
 void onEngineMessage()
@@ -348,55 +445,144 @@ void onEngineMessage()
 void onFrameTick()
 {
     frameTickPending.exchange(0);
-    if (screenState != ScreenState::Game || textEntryOpen()) return;
+    if (windowMinimized || !onGameScreenForInput()) return;
+    const std::int64_t gameNow = sessionNow();
     if (moveAnimationStart != 0) {
         boardDirty = 1;
-        if (sessionNow() - moveAnimationStart >= motionLevel) moveAnimationStart = 0;
+        if (gameNow - moveAnimationStart >= motionLevel) moveAnimationStart = 0;
     }
-    const bool effectsOn = motionLevel != 0 && !reducedMotion;
-    if (effectsOn || boardDirty) windowInvalid = 1;
+    if (boardEffectSquare >= 0) { // the last-move burst
+        boardDirty = 1;
+        if (!effectsOn() || gameNow - boardEffectStart >= boardPulseMs) boardEffectSquare = -1;
+    }
+    if (effectsOn() || boardDirty) windowInvalid = 1;
 }
 
-void onPostedMessage(std::uint32_t message)
+void onPostedMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam)
 {
-    if (message == engineOutputMessage) onEngineMessage();
-    else if (message == frameTickMessage) onFrameTick();
-    else if (message == linkEventMessage) applyRemoteMoves();
+    if (message == engineOutputMessage) {
+        onEngineMessage();
+    } else if (message == frameTickMessage) {
+        onFrameTick();
+    } else if (message == gamepadMessage) {
+        onPadEvent(static_cast<int>(wParam), static_cast<int>(lParam & 0xFF));
+    } else if (message == textEntryMessage) {
+        // The position-text box commits through its own keys.
+        if (textEntryOpen() && textEntryKind >= 2) runCommand(static_cast<CommandId>(wParam));
+    } else if (message == linkEventMessage) {
+        applyRemoteMoves();
+    }
 }
+
+bool noArrowsForLivePosition(const std::vector<UserArrow>& arrows)
+{
+    return std::none_of(arrows.begin(), arrows.end(),
+                        [](const UserArrow& arrow) { return arrow.positionText == livePosition.positionText; });
+}
+
+std::vector<UserArrow>::iterator findUserArrow(std::int32_t from, std::int32_t to, const std::string& positionText)
+{
+    return std::find_if(userArrows.begin(), userArrows.end(), [&](const UserArrow& arrow) {
+        return arrow.fromSquare == from && arrow.toSquare == to && arrow.positionText == positionText;
+    });
+}
+
+namespace {
+void rightUp(std::uint32_t modifiers)
+{
+    const std::int32_t start = rightDragSquare;
+    const std::int32_t end = squareAtPoint(pointerX, pointerY);
+    rightDragSquare = -1;
+    if (mouseCaptured) releaseMouse();
+    if (start < 0) return;
+    const std::string shownText = shownPosition().positionText;
+    const bool liveShown = viewedNode < 0;
+    const bool click = start == end;
+    if (liveShown && click && !premoveQueue.empty() && cancelPremoveTo(start)) {
+        selectedSquare = -1;
+        matchSeats[9] = -1;
+        requestBoardRepaint();
+        return;
+    }
+    const bool liveSquareEmpty = start < static_cast<std::int32_t>(livePosition.board.size()) &&
+                                 livePosition.board[static_cast<std::size_t>(start)] == '.';
+    if (click && liveShown && liveSquareEmpty && (!clickQueue.empty() || !premoveQueue.empty()) &&
+        noArrowsForLivePosition(userArrows)) {
+        premoveQueue.clear();
+        clickQueue.clear();
+        selectedSquare = -1;
+        matchSeats[9] = -1;
+        requestBoardRepaint();
+        return;
+    }
+    const bool shift = (modifiers & platform::modifierShift) != 0;
+    const bool ctrl = (modifiers & platform::modifierCtrl) != 0;
+    const bool alt = (modifiers & platform::modifierAlt) != 0;
+    if (click && shownSquareEmpty(start) && !shift && !ctrl && !alt) {
+        clearUserArrows(shownText);
+        requestBoardRepaint();
+        return;
+    }
+    if (end < 0) return;
+    const int index = shift ? 1 : ctrl ? 2 : alt ? 3 : std::clamp(userArrowColour, 0, 4);
+    const auto found = findUserArrow(start, end, shownText);
+    if (found != userArrows.end()) {
+        userArrows.erase(found); // the same arrow again takes it away, whatever the colour
+    } else {
+        if (userArrows.size() >= userArrowLimit) userArrows.erase(userArrows.begin());
+        userArrows.push_back({start, end, userArrowPalette[index], shownText});
+    }
+    requestRepaint();
+}
+} // namespace
 
 void onMouseDown(int button, int clicks, std::uint64_t now)
 {
     if (button == 1) {
         leftDown(clicks, now);
-    } else if (button == 3 && onGameScreenForInput() && !editorActive) {
-        rightDragSquare = squareAtPoint(pointerX, pointerY);
-        captureMouse();
+        return;
     }
+    if (button != 3 || !onGameScreenForInput()) return;
+    if (editorActive) {
+        eraseEditorPiece(squareAtPoint(pointerX, pointerY));
+        requestRepaint();
+        return;
+    }
+    rightDragSquare = squareAtPoint(pointerX, pointerY);
+    captureMouse();
 }
 
-void onMouseUp(int button)
+void onMouseUp(int button, std::uint32_t modifiers)
 {
-    if (button == 1) {
-        leftUp();
-    } else if (button == 3) {
-        const std::int32_t start = rightDragSquare;
-        const std::int32_t end = squareAtPoint(pointerX, pointerY);
-        rightDragSquare = -1;
-        if (mouseCaptured) releaseMouse();
-        if (start >= 0) rightDragEnded(start, end);
-    }
+    if (button == 1) leftUp();
+    else if (button == 3) rightUp(modifiers);
 }
 
-void onMouseMove(std::uint64_t now)
+void onMouseMove(std::uint64_t tick)
 {
+    const auto now = static_cast<std::int64_t>(tick);
+    if (onSpectatorDisplay()) {
+        if (now - spectatorMouseTick >= spectatorHintMs) requestRepaint(); // the exit hint comes back
+        spectatorMouseTick = now;
+    }
     if (activeSlider >= 0) {
         dragSlider(activeSlider, pointerX);
         return;
     }
+    if (editorActive && mouseButtonDown && (editorDragSource >= 0 || paletteDragActive)) {
+        editorDragPoint[0] = static_cast<float>(pointerX);
+        editorDragPoint[1] = static_cast<float>(pointerY);
+        const float distance = std::hypot(editorDragPoint[0] - editorPressPoint[0], editorDragPoint[1] - editorPressPoint[1]);
+        if (editorDragMoved || distance > editorDragDistance) {
+            editorDragMoved = 1;
+            requestRepaint();
+            return;
+        }
+    }
     const CommandId id = hitTest(pointerX, pointerY);
     if (id != hoveredCommand) {
         hoveredCommand = id;
-        hoverChangeTick = now;
+        hoverChangeTick = tick;
         requestRepaint();
     }
     if (pressSquare >= 0 && !pieceDragActive && squareAtPoint(pointerX, pointerY) != pressSquare &&
@@ -424,15 +610,22 @@ void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
     case Kind::Close:
         if (onCloseRequested()) quitRequested = 1;
         break;
+    case Kind::Minimized: windowMinimized = 1; break;
+    case Kind::Restored:
+        windowMinimized = 0;
+        requestRepaint();
+        break;
     case Kind::Resized:
     case Kind::Exposed: requestRepaint(); break;
     case Kind::MouseDown:
         windowPointFromEvent(event.x, event.y);
+        if (event.button == 1) mouseButtonDown = 1;
         onMouseDown(event.button, event.clicks, now);
         break;
     case Kind::MouseUp:
         windowPointFromEvent(event.x, event.y);
-        onMouseUp(event.button);
+        if (event.button == 1) mouseButtonDown = 0;
+        onMouseUp(event.button, event.modifiers);
         break;
     case Kind::MouseMove:
         windowPointFromEvent(event.x, event.y);
@@ -441,7 +634,7 @@ void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
     case Kind::MouseWheel: onMouseWheel(event.wheel); break;
     case Kind::KeyDown: onKeyDown(event.key); break;
     case Kind::FileDropped: onFileDropped(event.text); break;
-    case Kind::Posted: onPostedMessage(event.message); break;
+    case Kind::Posted: onPostedMessage(event.message, event.wParam, event.lParam); break;
     default: break;
     }
 }

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/game_screen_services.h"
 #include "core/shell_services.h"
 #include "platform/window/native_window.h"
 
@@ -44,6 +46,25 @@ extern std::uint64_t lastTapTick;
 extern std::string lastTapText;
 extern std::int32_t lastTapNode;
 extern std::uint8_t mouseCaptured;
+// Position-editor drag: the pressed square, where the pointer is and was pressed (canvas units).
+extern std::int32_t editorDragSource;
+extern float editorDragPoint[2];
+extern float editorPressPoint[2];
+extern std::uint8_t editorDragMoved;
+// What the poll timer saw last.
+extern std::int64_t spectatorRepaintTick;
+extern std::int64_t spectatorMouseTick;
+extern std::uint8_t loadToastShown;
+extern std::uint8_t promotionToastShown;
+extern std::uint8_t windowMinimized;
+extern std::uint8_t mouseButtonDown; // the left button is held
+
+// Colours of user arrows and square marks: the setting's choice, or Shift, Ctrl, Alt.
+inline constexpr std::uint32_t userArrowPalette[5] = {0xF5B638, 0xE8463A, 0x3D8CFF, 0x2FE07A, 0xFFF3D6};
+inline constexpr std::size_t userArrowLimit = 600;
+// No arrow or mark of the live position is stored.
+bool noArrowsForLivePosition(const std::vector<UserArrow>& arrows);
+std::vector<UserArrow>::iterator findUserArrow(std::int32_t from, std::int32_t to, const std::string& positionText);
 // The window needs painting; set by every repaint request, cleared by the paint.
 extern std::uint8_t windowInvalid;
 // The main loop ends once this is set (the window was destroyed).
@@ -80,14 +101,14 @@ void startUiTimers(UiTimers& timers, std::uint64_t now);
 int takeDueTimer(UiTimers& timers, std::uint64_t now);
 // Milliseconds until the next timer is due, at least 1.
 int timerWaitMs(const UiTimers& timers, std::uint64_t now);
-void onTimer(int timer);
+void onTimer(int timer, std::uint64_t now);
 
 void onEngineMessage();
 void onFrameTick();
-void onPostedMessage(std::uint32_t message);
+void onPostedMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
 
 void onMouseDown(int button, int clicks, std::uint64_t now);
-void onMouseUp(int button);
+void onMouseUp(int button, std::uint32_t modifiers);
 void onMouseMove(std::uint64_t now);
 void onMouseWheel(int delta);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -23,6 +24,13 @@ int sdlButton(Uint8 button)
     }
 }
 
+std::uint32_t modifiers()
+{
+    const SDL_Keymod held = SDL_GetModState();
+    return ((held & KMOD_SHIFT) ? modifierShift : 0u) | ((held & KMOD_CTRL) ? modifierCtrl : 0u) |
+           ((held & KMOD_ALT) ? modifierAlt : 0u);
+}
+
 // False for the SDL events the program has no use for.
 bool translate(const SDL_Event& in, WindowEvent& out)
 {
@@ -30,6 +38,8 @@ bool translate(const SDL_Event& in, WindowEvent& out)
     if (in.type == postedEventType) {
         out.kind = WindowEventKind::Posted;
         out.message = static_cast<std::uint32_t>(in.user.code);
+        out.wParam = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(in.user.data1));
+        out.lParam = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(in.user.data2));
         return true;
     }
     switch (in.type) {
@@ -39,6 +49,9 @@ bool translate(const SDL_Event& in, WindowEvent& out)
         case SDL_WINDOWEVENT_CLOSE: out.kind = WindowEventKind::Close; return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED: out.kind = WindowEventKind::Resized; return true;
         case SDL_WINDOWEVENT_EXPOSED: out.kind = WindowEventKind::Exposed; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out.kind = WindowEventKind::Minimized; return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: out.kind = WindowEventKind::Restored; return true;
         default: return false;
         }
     case SDL_MOUSEBUTTONDOWN:
@@ -48,11 +61,13 @@ bool translate(const SDL_Event& in, WindowEvent& out)
         out.y = in.button.y;
         out.button = sdlButton(in.button.button);
         out.clicks = in.button.clicks;
+        out.modifiers = modifiers();
         return out.button != 0;
     case SDL_MOUSEMOTION:
         out.kind = WindowEventKind::MouseMove;
         out.x = in.motion.x;
         out.y = in.motion.y;
+        out.modifiers = modifiers();
         return true;
     case SDL_MOUSEWHEEL:
         out.kind = WindowEventKind::MouseWheel;
@@ -140,13 +155,15 @@ void closeNativeWindow(NativeWindow* window)
     if (window) SDL_DestroyWindow(reinterpret_cast<SDL_Window*>(window));
 }
 
-void postNativeMessage(std::uint32_t message)
+void postNativeMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam)
 {
     if (postedEventType == static_cast<Uint32>(-1)) return;
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = postedEventType;
     event.user.code = static_cast<Sint32>(message);
+    event.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(wParam));
+    event.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(lParam));
     SDL_PushEvent(&event);
 }
 

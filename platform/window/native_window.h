@@ -24,7 +24,14 @@ enum class WindowEventKind : std::int32_t {
     TextInput,
     FileDropped,
     Posted,      // a message posted with postNativeMessage
+    Minimized,
+    Restored,
 };
+
+// Modifier keys held during a mouse event.
+inline constexpr std::uint32_t modifierShift = 1;
+inline constexpr std::uint32_t modifierCtrl = 2;
+inline constexpr std::uint32_t modifierAlt = 4;
 
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::None;
@@ -34,7 +41,10 @@ struct WindowEvent {
     std::int32_t clicks = 0;   // press count from the system
     std::int32_t wheel = 0;
     std::int32_t key = 0;
-    std::uint32_t message = 0; // Posted
+    std::uint32_t modifiers = 0; // mouse events: modifierShift | modifierCtrl | modifierAlt
+    std::uint32_t message = 0; // Posted, with its two parameters
+    std::int64_t wParam = 0;
+    std::int64_t lParam = 0;
     std::string text;          // TextInput and FileDropped (UTF-8)
 };
 
@@ -50,7 +60,7 @@ NativeWindow* openNativeWindow(const std::string& title, int width, int height, 
 void closeNativeWindow(NativeWindow* window);
 
 // Any thread; never blocks.
-void postNativeMessage(std::uint32_t message);
+void postNativeMessage(std::uint32_t message, std::int64_t wParam = 0, std::int64_t lParam = 0);
 
 // Waits up to timeoutMs (0: only looks) for the next event; false when none came.
 bool waitWindowEvent(WindowEvent& event, int timeoutMs);

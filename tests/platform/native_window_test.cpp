@@ -1,5 +1,5 @@
 // The window service on SDL's dummy video driver: messages posted from other threads arrive on
-// the waiting thread with their numbers, in order, and none is lost.
+// the waiting thread with their numbers and parameters, in order, and none is lost.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,18 +17,23 @@ TEST(NativeWindow, MessagesPostedFromOtherThreadsArriveInOrder)
     constexpr std::uint32_t first = 0x8000;
     constexpr int count = 200;
     std::thread poster([] {
-        for (int i = 0; i < count; ++i) platform::postNativeMessage(first + static_cast<std::uint32_t>(i));
+        for (int i = 0; i < count; ++i) platform::postNativeMessage(first + static_cast<std::uint32_t>(i), i, -i);
     });
     std::vector<std::uint32_t> received;
+    std::vector<std::int64_t> params;
     platform::WindowEvent event;
     for (int waits = 0; received.size() < count && waits < 2000; ++waits) {
         if (platform::waitWindowEvent(event, 10) && event.kind == platform::WindowEventKind::Posted) {
             received.push_back(event.message);
+            params.push_back(event.wParam * 1000 + event.lParam);
         }
     }
     poster.join();
     ASSERT_EQ(received.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) EXPECT_EQ(received[i], first + static_cast<std::uint32_t>(i));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(received[i], first + static_cast<std::uint32_t>(i));
+        EXPECT_EQ(params[i], i * 1000 - i);
+    }
     int width = 0;
     int height = 0;
     platform::nativeWindowSize(window, width, height);

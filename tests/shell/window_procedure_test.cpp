@@ -20,6 +20,9 @@ bool importAnswer = true;
 bool loadPendingAnswer = false;
 std::vector<std::pair<int, int>> sliderDrags;
 std::vector<std::string> clearedArrows;
+std::vector<std::string> editorCalls;
+bool cancelAnswer = false;
+std::vector<std::pair<int, int>> padEvents;
 } // namespace
 
 void tournamentTick() { hookCalls.push_back("tournamentTick"); }
@@ -56,8 +59,26 @@ std::int64_t promotionToastTime = 0;
 bool textEntryOpen() { return false; }
 bool moveChooserOpen() { return false; }
 void clearUserArrows(const std::string& text) { clearedArrows.push_back(text); }
-void rightDragEnded(int, int) {}
+bool cancelPremoveTo(int square)
+{
+    hookCalls.push_back("cancelPremoveTo " + std::to_string(square));
+    return cancelAnswer;
+}
+std::int32_t userArrowColour = 0;
+std::int32_t textEntryKind = 0;
 void onKeyDown(int) {}
+void onPadEvent(int pad, int button) { padEvents.emplace_back(pad, button); }
+void editorPlacePiece(int square, bool forced)
+{
+    editorCalls.push_back("place " + std::to_string(square) + (forced ? " forced" : ""));
+}
+void editorMovePiece(int from, int to)
+{
+    editorCalls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
+}
+std::uint8_t paletteDragActive = 0;
+std::int64_t resultFlashTick = 0;
+std::int64_t spectatorPageTick = 0;
 
 namespace {
 using platform::WindowEvent;
@@ -87,7 +108,28 @@ protected:
         hookCalls.clear();
         sliderDrags.clear();
         clearedArrows.clear();
+        editorCalls.clear();
+        padEvents.clear();
+        cancelAnswer = false;
         hitRegions.clear();
+        userArrows.clear();
+        premoveQueue.clear();
+        clickQueue.clear();
+        selectedSquare = -1;
+        editorActive = 0;
+        paletteDragActive = 0;
+        editorDragSource = -1;
+        editorDragMoved = 0;
+        mouseButtonDown = 0;
+        windowMinimized = 0;
+        screenState = ScreenState::Game;
+        loadFailureTime = -100000;
+        promotionToastTime = 0;
+        loadToastShown = promotionToastShown = 0;
+        resultFlashTick = spectatorPageTick = spectatorRepaintTick = spectatorMouseTick = 0;
+        userArrowColour = 0;
+        hoveredCommand = -1;
+        dialogueFrequency = 4; // no idle remarks repainting in between
         pickableAnswer = 0;
         unsavedAnswer = false;
         openAnswer = true;
@@ -144,9 +186,9 @@ TEST_F(WindowProcedure, SquaresUnderThePointerFollowBoardSizeAndFlip)
 
 TEST_F(WindowProcedure, TimersRunTheirWorkInOrderAndOnlyTheirOwn)
 {
-    onTimer(animationTimer);
+    onTimer(animationTimer, 1000000);
     EXPECT_TRUE(hookCalls.empty());
-    onTimer(pollTimer);
+    onTimer(pollTimer, 1000000);
     EXPECT_EQ(hookCalls, (std::vector<std::string>{"tournamentTick", "pollDiscovery"}));
 }
 
@@ -158,13 +200,13 @@ TEST_F(WindowProcedure, ThePollTimerEndsTheMoveAnimationOnTime)
     motionLevel = 100;
     moveAnimationStart = 5000;
     fakeNow = 5099;
-    onTimer(pollTimer);
+    onTimer(pollTimer, 1000000);
     EXPECT_EQ(moveAnimationStart, 5000);
     EXPECT_EQ(serviceCalls.boardRepaints, 0);
     fakeNow = 5100;
-    onTimer(animationTimer); // not its work
+    onTimer(animationTimer, 1000000); // not its work
     EXPECT_EQ(moveAnimationStart, 5000);
-    onTimer(pollTimer);
+    onTimer(pollTimer, 1000000);
     EXPECT_EQ(moveAnimationStart, 0);
     EXPECT_EQ(serviceCalls.boardRepaints, 1);
     sessionClock = savedClock;
@@ -338,5 +380,259 @@ TEST_F(WindowProcedure, DraggingAPieceClicksItsTarget)
     handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(28), squareY(28)), 0);
     EXPECT_EQ(dragSquare, -1);
     EXPECT_EQ(serviceCalls.boardClicks, std::vector<std::int32_t>{28});
+}
+
+// A right press and release, with the modifier keys held at the release.
+void rightClick(int from, int to, std::uint32_t modifiers = 0)
+{
+    handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(from), squareY(from), 3), 0);
+    WindowEvent up = mouse(WindowEventKind::MouseUp, squareX(to), squareY(to), 3);
+    up.modifiers = modifiers;
+    handleWindowEvent(up, 0);
+}
+
+TEST_F(WindowProcedure, RightDragsToggleArrowsAndMarksOfTheShownPosition)
+{
+    userArrowColour = 4;
+    rightClick(12, 28);
+    ASSERT_EQ(userArrows.size(), 1u);
+    EXPECT_EQ(userArrows[0].colour, 0xFFF3D6u);
+    EXPECT_EQ(userArrows[0].positionText, "start");
+    // The same arrow again removes it, whatever colour the second drag would have drawn.
+    rightClick(12, 28, platform::modifierCtrl);
+    EXPECT_TRUE(userArrows.empty());
+    EXPECT_EQ(mouseCaptured, 0);
+
+    // Shift on an empty square marks it red instead of clearing the arrows.
+    rightClick(20, 20, platform::modifierShift);
+    ASSERT_EQ(userArrows.size(), 1u);
+    EXPECT_EQ(userArrows[0].fromSquare, 20);
+    EXPECT_EQ(userArrows[0].toSquare, 20);
+    EXPECT_EQ(userArrows[0].colour, 0xE8463Au);
+    // A plain right click on an empty square clears the position's arrows; on a piece it marks it.
+    rightClick(21, 21);
+    EXPECT_EQ(clearedArrows, std::vector<std::string>{"start"});
+    rightClick(12, 12, platform::modifierAlt);
+    EXPECT_EQ(userArrows.back().colour, 0x2FE07Au);
+    // Released off the board: nothing.
+    const std::size_t before = userArrows.size();
+    handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(12), squareY(12), 3), 0);
+    handleWindowEvent(mouse(WindowEventKind::MouseUp, 100, 100, 3), 0);
+    EXPECT_EQ(userArrows.size(), before);
+}
+
+TEST_F(WindowProcedure, TheSixHundredAndFirstArrowPushesOutTheOldest)
+{
+    for (int i = 0; i < 600; ++i) userArrows.push_back({i % 64, (i + 1) % 64, 0, "p" + std::to_string(i)});
+    rightClick(12, 28);
+    ASSERT_EQ(userArrows.size(), 600u);
+    EXPECT_EQ(userArrows.front().positionText, "p1");
+    EXPECT_EQ(userArrows.back().positionText, "start");
+}
+
+TEST_F(WindowProcedure, RightClicksCancelPremovesBeforeTouchingArrows)
+{
+    // On a premove's target: that premove goes, the selection with it.
+    premoveQueue.push_back({12, 20});
+    selectedSquare = 12;
+    matchSeats[9] = 1;
+    cancelAnswer = true;
+    rightClick(20, 20);
+    EXPECT_EQ(hookCalls, std::vector<std::string>{"cancelPremoveTo 20"});
+    EXPECT_EQ(selectedSquare, -1);
+    EXPECT_EQ(matchSeats[9], -1);
+    EXPECT_TRUE(clearedArrows.empty());
+
+    // On another empty square with queued clicks: both queues are emptied.
+    cancelAnswer = false;
+    clickQueue.push_back(12);
+    selectedSquare = 12;
+    rightClick(30, 30);
+    EXPECT_TRUE(premoveQueue.empty());
+    EXPECT_TRUE(clickQueue.empty());
+    EXPECT_EQ(selectedSquare, -1);
+    EXPECT_TRUE(clearedArrows.empty());
+
+    // With arrows on the live position the same click clears the arrows instead.
+    clickQueue.push_back(12);
+    userArrows.push_back({1, 2, 0, "start"});
+    rightClick(30, 30);
+    EXPECT_EQ(clickQueue.size(), 1u);
+    EXPECT_EQ(clearedArrows, std::vector<std::string>{"start"});
+}
+
+TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
+{
+    editorActive = 1;
+    editorBoard = std::string(64, '.');
+    editorBoard[12] = 'P';
+    editorPromoted[12] = 1;
+    editorError = 3;
+    auto press = [](int x, int y) { handleWindowEvent(mouse(WindowEventKind::MouseDown, x, y), 0); };
+    auto move = [](int x, int y) { handleWindowEvent(mouse(WindowEventKind::MouseMove, x, y), 0); };
+    auto release = [](int x, int y) { handleWindowEvent(mouse(WindowEventKind::MouseUp, x, y), 0); };
+
+    // A click on a square places the palette piece there.
+    press(squareX(20), squareY(20));
+    EXPECT_EQ(editorDragSource, 20);
+    EXPECT_EQ(mouseCaptured, 1);
+    release(squareX(20), squareY(20));
+    // A small wobble is still a click; a drag onto another square moves the piece.
+    press(squareX(12), squareY(12));
+    move(squareX(12) + 4, squareY(12) + 4);
+    EXPECT_EQ(editorDragMoved, 0);
+    move(squareX(13), squareY(12));
+    EXPECT_EQ(editorDragMoved, 1);
+    release(squareX(13), squareY(12));
+    // A drag back onto its own square does nothing.
+    press(squareX(12), squareY(12));
+    move(squareX(14), squareY(12));
+    release(squareX(12), squareY(12));
+    EXPECT_EQ(editorCalls, (std::vector<std::string>{"place 20", "move 12 13"}));
+    EXPECT_EQ(editorBoard[12], 'P');
+
+    // Dragged off the board: the piece is erased.
+    press(squareX(12), squareY(12));
+    move(squareX(12), 40);
+    release(squareX(12), 40);
+    EXPECT_EQ(editorBoard[12], '.');
+    EXPECT_EQ(editorPromoted[12], 0);
+    EXPECT_EQ(editorError, 0);
+    EXPECT_EQ(mouseCaptured, 0);
+
+    // A palette piece dropped on the board is placed, forced; the drag ends either way.
+    paletteDragActive = 1;
+    press(100, 100);
+    release(squareX(5), squareY(5));
+    EXPECT_EQ(editorCalls.back(), "place 5 forced");
+    EXPECT_EQ(paletteDragActive, 0);
+
+    // A right press erases at once; no arrow is started.
+    editorBoard[7] = 'q';
+    editorError = 2;
+    handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(7), squareY(7), 3), 0);
+    EXPECT_EQ(editorBoard[7], '.');
+    EXPECT_EQ(editorError, 0);
+    EXPECT_EQ(rightDragSquare, -1);
+    // The wheel does not step through moves in the editor.
+    handleWindowEvent([] { WindowEvent e; e.kind = WindowEventKind::MouseWheel; e.wheel = 1; return e; }(), 0);
+    EXPECT_TRUE(serviceCalls.commands.empty());
+}
+
+TEST_F(WindowProcedure, ThePollTimerShowsAndHidesTheToastsOnTime)
+{
+    struct Step {
+        std::uint64_t now;
+        int repaints; // total so far
+    };
+    loadFailureTime = 10000;
+    const Step steps[] = {{10050, 1}, {10150, 1}, {13999, 1}, {14000, 2}, {14100, 2}};
+    for (const Step& step : steps) {
+        onTimer(pollTimer, step.now);
+        EXPECT_EQ(serviceCalls.repaints, step.repaints) << step.now;
+    }
+    // The must-promote toast: 3200 ms; 0 means none.
+    promotionToastTime = 20000;
+    onTimer(pollTimer, 20000);
+    EXPECT_EQ(promotionToastShown, 1);
+    onTimer(pollTimer, 23199);
+    EXPECT_EQ(promotionToastShown, 1);
+    onTimer(pollTimer, 23200);
+    EXPECT_EQ(promotionToastShown, 0);
+    EXPECT_EQ(serviceCalls.repaints, 4);
+    promotionToastTime = 0;
+    onTimer(pollTimer, 100);
+    EXPECT_EQ(promotionToastShown, 0);
+}
+
+TEST_F(WindowProcedure, TheSpectatorDisplayRedrawsForItsClocksAndHint)
+{
+    screenState = ScreenState::Spectator;
+    onTimer(pollTimer, 1000);
+    onTimer(pollTimer, 1100); // too soon
+    onTimer(pollTimer, 1221);
+    EXPECT_EQ(serviceCalls.repaints, 2);
+    // The page turn and the result flash repaint on every animation tick while they run.
+    serviceCalls.repaints = 0;
+    spectatorPageTick = 5000;
+    onTimer(animationTimer, 5649);
+    onTimer(animationTimer, 5650);
+    EXPECT_EQ(serviceCalls.repaints, 1);
+    resultFlashTick = 6000;
+    screenState = ScreenState::Tournament;
+    onTimer(animationTimer, 7299);
+    onTimer(animationTimer, 7300);
+    EXPECT_EQ(serviceCalls.repaints, 2);
+    // A mouse move after three quiet seconds brings the exit hint back.
+    screenState = ScreenState::Spectator;
+    serviceCalls.repaints = 0;
+    handleWindowEvent(mouse(WindowEventKind::MouseMove, 1, 1), 10000);
+    handleWindowEvent(mouse(WindowEventKind::MouseMove, 2, 1), 12999);
+    EXPECT_EQ(serviceCalls.repaints, 1);
+}
+
+TEST_F(WindowProcedure, ClosingWithAnUnsavedTournamentLeavesTheSpectatorDisplayFirst)
+{
+    unsavedAnswer = true;
+    screenState = ScreenState::Spectator;
+    handleWindowEvent(mouse(WindowEventKind::Close, 0, 0), 0);
+    EXPECT_EQ(quitRequested, 0);
+    EXPECT_EQ(hookCalls, (std::vector<std::string>{"leaveSpectatorScreen", "askBeforeQuitting"}));
+}
+
+TEST_F(WindowProcedure, FrameTicksRepaintOnlyWhatMoves)
+{
+    static std::int64_t fakeNow = 0;
+    const auto savedClock = sessionClock;
+    sessionClock = [] { return fakeNow; };
+    auto tick = [] {
+        windowInvalid = 0;
+        boardDirty = 0;
+        onFrameTick();
+    };
+    // Effects off: a running board pulse repaints once and ends at once.
+    motionLevel = 0;
+    tick();
+    EXPECT_EQ(windowInvalid, 0);
+    boardEffectSquare = 20;
+    boardEffectStart = 0;
+    fakeNow = 100;
+    tick();
+    EXPECT_EQ(windowInvalid, 1);
+    EXPECT_EQ(boardEffectSquare, -1);
+    // Effects on: the pulse runs its 520 ms, and every tick invalidates.
+    motionLevel = 100;
+    boardEffectSquare = 20;
+    fakeNow = 519;
+    tick();
+    EXPECT_EQ(boardEffectSquare, 20);
+    EXPECT_EQ(boardDirty, 1);
+    fakeNow = 520;
+    tick();
+    EXPECT_EQ(boardEffectSquare, -1);
+    tick();
+    EXPECT_EQ(windowInvalid, 1);
+    EXPECT_EQ(boardDirty, 0);
+    // Minimised: nothing at all.
+    windowMinimized = 1;
+    tick();
+    EXPECT_EQ(windowInvalid, 0);
+    sessionClock = savedClock;
+}
+
+TEST_F(WindowProcedure, PostedPadAndTextEntryMessagesCarryTheirParameters)
+{
+    WindowEvent posted;
+    posted.kind = WindowEventKind::Posted;
+    posted.message = gamepadMessage;
+    posted.wParam = 2;
+    posted.lParam = 0x1205; // only the low byte is the button
+    handleWindowEvent(posted, 0);
+    EXPECT_EQ(padEvents, (std::vector<std::pair<int, int>>{{2, 5}}));
+    // No text-entry box open: a commit message does nothing.
+    posted.message = textEntryMessage;
+    posted.wParam = 90;
+    handleWindowEvent(posted, 0);
+    EXPECT_TRUE(serviceCalls.commands.empty());
 }
 } // namespace
