@@ -32,13 +32,9 @@ std::int32_t keyCursor = -1;
 std::int32_t tournamentDialog = 0;
 OrbPlace panelOrb;
 
-std::int32_t textEntryKind = 0;
 std::uint8_t positionEntryMode = 0;
 std::vector<std::u16string> enteredNames;
 
-std::int32_t editorDragSource = -1;
-std::uint8_t editorDragMoved = 0;
-std::uint8_t paletteDragActive = 0;
 std::vector<PaletteEntry> editorPalette()
 {
     return {};

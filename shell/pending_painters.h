@@ -71,20 +71,12 @@ extern OrbPlace panelOrb;
 
 // ---- Text entry --------------------------------------------------------------------------------
 
-// 1 position text, 2 player names, 3 team names, 5 invitation, 6 alias; 0 none since the last close.
-extern std::int32_t textEntryKind;
 // 1 while the position box was opened with the current position.
 extern std::uint8_t positionEntryMode;
 // Names added while the current name-list box is open, in order.
 extern std::vector<std::u16string> enteredNames;
 
 // ---- Position editor ---------------------------------------------------------------------------
-
-// Square whose piece is pressed or dragged in the editor, -1 none; the press became a drag.
-extern std::int32_t editorDragSource;
-extern std::uint8_t editorDragMoved;
-// A palette piece follows the pointer.
-extern std::uint8_t paletteDragActive;
 
 struct PaletteEntry {
     char letter = '.';

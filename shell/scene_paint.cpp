@@ -170,7 +170,9 @@ void drawEditorDrag()
         }
     }
     const float size = boardCellSize();
-    const std::int32_t target = squareAtPoint(pointerX, pointerY);
+    const float x = editorDragPoint[0];
+    const float y = editorDragPoint[1];
+    const std::int32_t target = squareAtPoint(static_cast<int>(x), static_cast<int>(y));
     if (target >= 0) {
         const bool allowed = gameKind != GameKind::Checkers || darkCheckersCell(target);
         const CanvasPoint corner = boardCellCorner(target);
@@ -181,8 +183,7 @@ void drawEditorDrag()
     }
     if (letter == '.') return;
     globalOpacity = editorDragOpacity;
-    drawPiece(gameKind, letter, promoted, static_cast<float>(pointerX) - 0.5f * size,
-              static_cast<float>(pointerY) - 0.55f * size, size);
+    drawPiece(gameKind, letter, promoted, x - 0.5f * size, y - 0.55f * size, size);
     globalOpacity = 1.0f;
 }
 

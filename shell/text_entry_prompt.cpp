@@ -9,6 +9,7 @@
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/chrome.h"
 #include "shell/draw/shapes.h"
+#include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 
 namespace {

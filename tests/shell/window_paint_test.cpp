@@ -58,8 +58,16 @@ std::int64_t promotionToastTime = 0;
 bool textEntryOpen() { return textEntryAnswer; }
 bool moveChooserOpen() { return moveChooserAnswer; }
 void clearUserArrows(const std::string&) {}
-void rightDragEnded(int, int) {}
+bool cancelPremoveTo(int) { return false; }
+std::int32_t userArrowColour = 0;
+std::int32_t textEntryKind = 0;
 void onKeyDown(int) {}
+void onPadEvent(int, int) {}
+void editorPlacePiece(int, bool) {}
+void editorMovePiece(int, int) {}
+std::uint8_t paletteDragActive = 0;
+std::int64_t resultFlashTick = 0;
+std::int64_t spectatorPageTick = 0;
 
 namespace {
 constexpr std::uint32_t darkInkArgb = 0xFF080A0B;
@@ -309,8 +317,8 @@ TEST_F(FramePaint, BoardRepaintChangesNothingOutsideTheBoard)
     editorBoard[0] = 'R';
     editorDragSource = 0;
     editorDragMoved = 1;
-    pointerX = 100; // dragged off the board: the board is outlined in red
-    pointerY = 400;
+    editorDragPoint[0] = 100; // dragged off the board: the board is outlined in red
+    editorDragPoint[1] = 400;
     boardDirty = 1;
     ASSERT_EQ(composeFrame(2000, 810).area, FrameArea::Whole);
     EXPECT_EQ(boardDirty, 0);
