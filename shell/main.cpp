@@ -130,6 +130,7 @@ void shutDown(Running& running)
     windowBackground = {};
     fontCache.clear();
     textFitCache.clear();
+    releaseChromeCaches();
     windowPicture = {};
     platform::closeNativeWindow(running.window);
     running.window = nullptr;

@@ -17,7 +17,6 @@
 CanvasPlacement canvasPlace;
 std::int32_t pointerX = 0;
 std::int32_t pointerY = 0;
-std::int32_t hoveredCommand = -1;
 std::uint64_t hoverChangeTick = 0;
 std::int32_t activeSlider = -1;
 std::int32_t pressSquare = -1;

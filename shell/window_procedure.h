@@ -34,7 +34,6 @@ extern CanvasPlacement canvasPlace;
 // Pointer in canvas units, updated first for every mouse event.
 extern std::int32_t pointerX;
 extern std::int32_t pointerY;
-extern std::int32_t hoveredCommand;
 extern std::uint64_t hoverChangeTick;
 extern std::int32_t activeSlider;
 extern std::int32_t pressSquare;

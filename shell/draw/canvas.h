@@ -2,6 +2,7 @@
 // alpha 0..255 scaled by globalOpacity. Without a current canvas nothing is drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,13 @@ void fillCircle(float cx, float cy, float r, std::uint32_t colour, std::uint32_t
 // Alternate fill rule, full alpha; the outline (when its colour is not 0) has round joins.
 void fillPolygon(const CanvasPoint* points, int count, std::uint32_t colour, std::uint32_t outlineColour,
                  float outlineWidth);
+// The same for a fixed list of points.
+template <std::size_t N>
+void fillPolygon(const CanvasPoint (&points)[N], std::uint32_t colour, std::uint32_t outlineColour = 0,
+                 float outlineWidth = 0)
+{
+    fillPolygon(points, static_cast<int>(N), colour, outlineColour, outlineWidth);
+}
 void fillPolygonVector(const std::vector<CanvasPoint>& points, std::uint32_t colour, std::uint32_t outlineColour,
                        float outlineWidth);
 void drawDiamond(float cx, float cy, float r, std::uint32_t colour);

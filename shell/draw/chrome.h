@@ -3,6 +3,7 @@
 // texture. Painters only draw and register regions; the window procedure reads them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ extern std::vector<HitRegion> hitRegions;
 // Command of the first region containing the point (the one painted earlier wins), -1 none.
 CommandId hitTest(float x, float y);
 
+// The region under the pointer (-1 none), kept by the window procedure; buttons and tabs show it.
+extern CommandId hoveredCommand;
+// The high-contrast board setting (0/1).
+extern std::uint8_t highContrast;
+
 // Chrome colours used throughout.
 inline constexpr std::uint32_t creamText = 0xFFF5DF;
 inline constexpr std::uint32_t dimText = 0xBCB9AE;
@@ -33,7 +39,8 @@ inline constexpr std::uint32_t darkerInk = 0x050608;
 inline constexpr std::uint32_t greenAccent = 0x9BEA9A;
 inline constexpr std::uint32_t orangeAccent = 0xFF7938;
 
-void drawPanel(float x, float y, float w, float h, std::uint32_t accent);
+// cornerPen is the width of the accent strokes across the two cut corners.
+void drawPanel(float x, float y, float w, float h, std::uint32_t accent, float cornerPen = 1.3f);
 void drawRivet(float x, float y);
 void drawButtonFace(float x, float y, float w, float h, bool selected, bool hover, CommandId command);
 // Registers the region first, then draws the face and the fitted label.
@@ -50,5 +57,9 @@ void drawBoardTexture();
 
 // The picture the portrait card shows (Tovrin.png), loaded at start-up.
 extern platform::PixelImage windowPicture;
+// The picture as the card shows it: its top-left 535 x 764 pixels at 324 x 464, made once.
+extern platform::PixelImage portraitBitmap;
+// 610 x 610 board textures by (shogi) x 2 + highContrast, each built on first use.
+extern std::array<platform::PixelImage, 4> boardTextures;
 // Releases the board textures and the prepared portrait (at exit).
 void releaseChromeCaches();

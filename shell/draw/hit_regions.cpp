@@ -1,6 +1,7 @@
 #include "shell/draw/chrome.h"
 
 std::vector<HitRegion> hitRegions;
+CommandId hoveredCommand = -1;
 
 CommandId hitTest(float x, float y)
 {

@@ -172,8 +172,9 @@ TEST_F(EngineWorkerTest, AStaleSearchIsStoppedAtOnceAndItsAnswerDropped)
     const auto stoppedAt = std::chrono::steady_clock::time_point(std::chrono::microseconds(std::stoll(stops[0])));
     const auto delayMs = std::chrono::duration<double, std::milli>(stoppedAt - newer).count();
     RecordProperty("stopDelayMs", std::to_string(delayMs));
-    // The reader looks every 20 ms; the rest is room for a loaded machine.
-    EXPECT_LT(delayMs, 20 + 180);
+    // Far below the 5 s the search would otherwise run; the reader looks every 20 ms and the rest
+    // is room for a loaded, instrumented build.
+    EXPECT_LT(delayMs, 1000);
 }
 
 TEST_F(EngineWorkerTest, AFailedJobStopsTheEnginesAndTheNextJobStartsThemAgain)

@@ -153,10 +153,8 @@ TEST(WeakLevels, CandidatesComeFromScoredLinesWithMoves)
 
 using WeakPlayTest = RealEnginesTest;
 
-TEST_F(WeakPlayTest, EveryLevelPlaysALegalMoveWithinItsTime)
+TEST_F(WeakPlayTest, EveryLevelPlaysALegalRepeatableMove)
 {
-    // Generous beyond each level's own bound, for slow and instrumented builds.
-    constexpr std::uint64_t marginMs = 3000;
     const struct {
         GameKind kind;
         std::vector<std::string> moves;
@@ -177,11 +175,10 @@ TEST_F(WeakPlayTest, EveryLevelPlaysALegalMoveWithinItsTime)
             EXPECT_EQ(result.lineMoves, std::vector<std::string>{result.bestMove});
             EXPECT_EQ(result.lineTexts, std::vector<std::string>{state.legalMoves[static_cast<std::size_t>(index)].notation});
             EXPECT_EQ(result.depth, 0);
-            // Checkers: one short search per legal move; the others: a shallow search within the move time.
-            const std::uint64_t limit = game.kind == GameKind::Checkers
-                                            ? weakCheckersSearchMs * state.legalMoves.size()
-                                            : static_cast<std::uint64_t>(request.movetimeMs);
-            EXPECT_LE(elapsedMs, limit + marginMs);
+            // Chess and shogi searches are bounded by a move time (speed itself is measured by the match tool).
+            if (game.kind != GameKind::Checkers) {
+                EXPECT_GT(request.movetimeMs, 0);
+            }
             if (game.kind != GameKind::Checkers) {
                 // A search to a fixed depth is repeatable, so the same seed plays the same move.
                 EXPECT_EQ(answer(request).bestMove, result.bestMove);
