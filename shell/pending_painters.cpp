@@ -22,7 +22,6 @@ void drawSquareCursor(float, float, float, std::uint32_t) {}
 void drawTextEntryBox(float, float, float, float) {}
 
 std::uint8_t showLegalMoves = 1;
-std::uint8_t highContrast = 0;
 std::int32_t focusedCommand = -1;
 std::uint8_t padFocusMode = 0;
 std::array<std::atomic<std::uint8_t>, 4> padConnected{};

@@ -44,7 +44,6 @@ void drawTextEntryBox(float x, float y, float w, float h);
 // ---- Settings and focus ------------------------------------------------------------------------
 
 extern std::uint8_t showLegalMoves; // 1 at start
-extern std::uint8_t highContrast;
 // Command the keyboard and pad focus sits on, -1 none.
 extern std::int32_t focusedCommand;
 // The pad moves a focus over the game screen's buttons instead of its board cursor.

@@ -144,6 +144,15 @@ int deviceY(float y)
     return static_cast<int>(canvasPlace.offsetY + y * canvasPlace.scale);
 }
 
+// The header's Settings button (1097, 12, 139, 38) is found from a press at its window pixels.
+void expectSettingsButtonUnderItsWindowPixels()
+{
+    windowPointFromEvent(deviceX(1166), deviceY(31));
+    EXPECT_EQ(hitTest(static_cast<float>(pointerX), static_cast<float>(pointerY)), 18);
+    windowPointFromEvent(deviceX(1090), deviceY(31)); // just left of it
+    EXPECT_EQ(hitTest(static_cast<float>(pointerX), static_cast<float>(pointerY)), -1);
+}
+
 class FramePaint : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -264,6 +273,7 @@ TEST_F(FramePaint, SceneAtEachWindowSizeIsScaledAndLetterboxed)
         EXPECT_EQ(canvasMismatches, 0);
         EXPECT_EQ(marginMismatches, 0);
         EXPECT_FALSE(marginPattern.image.pixels.empty());
+        expectSettingsButtonUnderItsWindowPixels();
     }
 
     ASSERT_EQ(paintFull(630, 405).area, FrameArea::Whole);
@@ -271,6 +281,46 @@ TEST_F(FramePaint, SceneAtEachWindowSizeIsScaledAndLetterboxed)
     EXPECT_EQ(canvasPlace.scale, 0.5f);
     EXPECT_EQ(backBuffer.width, 630);
     EXPECT_EQ(backBuffer.height, 405);
+    expectSettingsButtonUnderItsWindowPixels();
+}
+
+TEST_F(FramePaint, FocusOutlineMarksTheFocusedButtonWhileThePadOrTheChooserHasTheFocus)
+{
+    focusedCommand = 18; // the Settings button at (1097, 12, 139, 38)
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        bool outlined;
+    };
+    const Case cases[] = {
+        {"pad focus", [] { padFocusMode = 1; }, true},
+        {"move chooser", [] { moveChooserAnswer = true; }, true},
+        {"neither", [] {}, false},
+        {"pad focus on a full page",
+         [] {
+             padFocusMode = 1;
+             screenState = ScreenState::Settings;
+         },
+         false},
+        {"pad focus, nothing focused",
+         [] {
+             padFocusMode = 1;
+             focusedCommand = -1;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        padFocusMode = 0;
+        moveChooserAnswer = false;
+        screenState = ScreenState::Game;
+        focusedCommand = 18;
+        c.setup();
+        paintFull(1260, 810);
+        // The gold ring runs 2 units outside the button, 2.5 wide.
+        EXPECT_EQ(channelsNear(pixelAt(backBuffer.frame, 1094, 30), 0xFFFFC377, 3), c.outlined)
+            << std::hex << pixelAt(backBuffer.frame, 1094, 30);
+    }
 }
 
 TEST_F(FramePaint, EdgeLinesBesideAWideCanvasTakeTheGameStateColour)
@@ -529,6 +579,8 @@ TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
         {5, {90, 91}, 700, 520},
         {6, {90, 91}, 700, 520},
     };
+    paintFull(1260, 810);
+    EXPECT_EQ(hitTest(400, 30), 0); // the chess tab, while no box is open
     textEntryAnswer = true;
     enteredNames = {u"Ada", u"Bo"};
     positionEntryMode = 1;
