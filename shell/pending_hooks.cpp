@@ -10,7 +10,7 @@ void askBeforeOpeningTournament(const std::string&) {}
 bool openTourneyFile(const std::string&) { return false; }
 void closeTournamentJournal() {}
 
-std::int64_t loadFailureTime = -100000;
+std::int64_t loadFailureTime = noLoadFailureTime;
 bool importGameFile(const std::string&) { return false; }
 void showLoadFailureToast() {}
 bool sessionLoadPending() { return false; }

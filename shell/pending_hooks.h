@@ -18,7 +18,10 @@ bool openTourneyFile(const std::string& name);
 void closeTournamentJournal();
 
 // Records: importing a dropped game file, its failure toast, the session load and the move replay.
-extern std::int64_t loadFailureTime; // tick of the last load failure, -100000 at start
+extern std::int64_t loadFailureTime; // tick of the last load failure
+// loadFailureTime at start: far enough back that no toast shows, however short a time ago the
+// tick clock began (it counts from boot).
+inline constexpr std::int64_t noLoadFailureTime = INT64_MIN / 4;
 bool importGameFile(const std::string& name);
 void showLoadFailureToast();
 bool sessionLoadPending();

@@ -27,6 +27,7 @@ std::uint8_t padFocusMode = 0;
 std::array<std::atomic<std::uint8_t>, 4> padConnected{};
 std::array<std::int32_t, 4> padCursors{-1, -1, -1, -1};
 std::int32_t keyCursor = -1;
+std::int32_t dropHintReason = 0;
 
 std::int32_t tournamentDialog = 0;
 OrbPlace panelOrb;

@@ -53,6 +53,8 @@ extern std::array<std::atomic<std::uint8_t>, 4> padConnected;
 // Board square of each pad's cursor and of the keyboard cursor, -1 none.
 extern std::array<std::int32_t, 4> padCursors;
 extern std::int32_t keyCursor;
+// Why the last shogi drop was refused, shown as a hint on the board; 0 none.
+extern std::int32_t dropHintReason;
 
 // ---- Screens -----------------------------------------------------------------------------------
 

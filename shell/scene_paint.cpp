@@ -29,10 +29,6 @@ int clientWidth = 0;
 int clientHeight = 0;
 
 namespace {
-constexpr float boardLeft = 310.0f;
-constexpr float boardTop = 110.0f;
-constexpr float boardSide = 610.0f;
-
 constexpr std::uint32_t gold = 0xFFC377;
 constexpr std::uint32_t red = 0xFF5140;
 constexpr int marginDarkAlpha = 150;

@@ -12,6 +12,10 @@
 
 inline constexpr int canvasWidth = 1260;
 inline constexpr int canvasHeight = 810;
+// The board square on the canvas.
+inline constexpr float boardLeft = 310.0f;
+inline constexpr float boardTop = 110.0f;
+inline constexpr float boardSide = 610.0f;
 
 // Everything that never changes: backdrop, frame bands, header, board frame, portrait card.
 // Built on the first full render and kept until exit.

@@ -13,6 +13,8 @@
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
+#include "shell/pending_painters.h"
+#include "shell/scene_paint.h"
 
 CanvasPlacement canvasPlace;
 std::int32_t pointerX = 0;
@@ -44,9 +46,6 @@ std::atomic<std::uint8_t> animating{1};
 std::atomic<std::uint8_t> frameTickPending{0};
 
 namespace {
-constexpr float boardLeft = 310.0f;
-constexpr float boardTop = 110.0f;
-constexpr float boardSide = 610.0f;
 constexpr std::int32_t exitSpectatorCommand = 299;
 constexpr std::int32_t stepBackCommand = 31;
 constexpr std::int32_t stepForwardCommand = 32;
@@ -56,8 +55,6 @@ constexpr std::int64_t spectatorHintMs = 3000;
 constexpr std::int64_t spectatorRepaintMs = 221;
 constexpr std::int64_t resultFlashMs = 1299;
 constexpr std::int64_t spectatorPageMs = 649;
-constexpr std::int64_t loadToastMs = 4000;
-constexpr std::int64_t promotionToastMs = 3200;
 constexpr std::int64_t boardPulseMs = 520;
 
 bool isSliderCommand(int id)
@@ -147,6 +144,7 @@ bool handleDoublePress(int clicks, std::uint64_t now)
 
 void leftDown(int clicks, std::uint64_t now)
 {
+    dropHintReason = 0;
     if (handleDoublePress(clicks, now)) return;
     if (screenState == ScreenState::Spectator) {
         if (hitTest(pointerX, pointerY) == exitSpectatorCommand) leaveSpectatorScreen();
@@ -180,6 +178,7 @@ void leftDown(int clicks, std::uint64_t now)
         requestRepaint();
         return;
     }
+    keyCursor = -1;
     pressSquare = squareAtPoint(pointerX, pointerY);
     pieceDragActive = 0;
     selectedOnPress = 0;
@@ -399,8 +398,8 @@ void pollTimerWork(std::int64_t now)
         spectatorRepaintTick = now; // about four redraws a second for its clocks
         requestRepaint();
     }
-    followToast(now - loadFailureTime < loadToastMs, loadToastShown);
-    followToast(promotionToastTime != 0 && now - promotionToastTime < promotionToastMs, promotionToastShown);
+    followToast(loadFailureToastVisible(now), loadToastShown);
+    followToast(promotionToastVisible(now), promotionToastShown);
     dialogueTick();
     // The move animation runs on the game's own clock.
     const std::int64_t gameNow = sessionNow();

@@ -53,7 +53,7 @@ void applyRemoteMoves() {}
 void shutdownLink() {}
 void dragSlider(int, int) {}
 int pickableSide(int) { return -1; }
-std::int64_t loadFailureTime = -100000;
+std::int64_t loadFailureTime = noLoadFailureTime;
 std::int64_t promotionToastTime = 0;
 bool textEntryOpen() { return textEntryAnswer; }
 bool moveChooserOpen() { return moveChooserAnswer; }
@@ -174,7 +174,7 @@ protected:
     {
         textEntryAnswer = false;
         moveChooserAnswer = false;
-        loadFailureTime = -100000;
+        loadFailureTime = noLoadFailureTime;
         promotionToastTime = 0;
         screenState = ScreenState::Game;
         motionLevel = 0; // no glow and no effects layer unless a test asks for them

@@ -54,7 +54,7 @@ int pickableSide(int square)
 {
     return livePosition.board[static_cast<std::size_t>(square)] != '.' ? pickableAnswer : -1;
 }
-std::int64_t loadFailureTime = -100000;
+std::int64_t loadFailureTime = noLoadFailureTime;
 std::int64_t promotionToastTime = 0;
 bool textEntryOpen() { return false; }
 bool moveChooserOpen() { return false; }
@@ -123,7 +123,7 @@ protected:
         mouseButtonDown = 0;
         windowMinimized = 0;
         screenState = ScreenState::Game;
-        loadFailureTime = -100000;
+        loadFailureTime = noLoadFailureTime;
         promotionToastTime = 0;
         loadToastShown = promotionToastShown = 0;
         resultFlashTick = spectatorPageTick = spectatorRepaintTick = spectatorMouseTick = 0;
@@ -525,6 +525,9 @@ TEST_F(WindowProcedure, ThePollTimerShowsAndHidesTheToastsOnTime)
         std::uint64_t now;
         int repaints; // total so far
     };
+    // Just after boot the tick clock is small: no toast at start.
+    onTimer(pollTimer, 50);
+    EXPECT_EQ(loadToastShown, 0);
     loadFailureTime = 10000;
     const Step steps[] = {{10050, 1}, {10150, 1}, {13999, 1}, {14000, 2}, {14100, 2}};
     for (const Step& step : steps) {
