@@ -77,10 +77,10 @@ void renderComposite(bool idle)
 FrameUpdate boardArea(int width, int height)
 {
     const float scale = canvasPlace.scale;
-    const int left = std::max(0, static_cast<int>(std::floor(canvasPlace.offsetX + 310.0f * scale)) - 3);
-    const int top = std::max(0, static_cast<int>(std::floor(canvasPlace.offsetY + 110.0f * scale)) - 3);
-    const int right = std::min(width, static_cast<int>(std::ceil(canvasPlace.offsetX + 920.0f * scale)) + 4);
-    const int bottom = std::min(height, static_cast<int>(std::ceil(canvasPlace.offsetY + 720.0f * scale)) + 4);
+    const int left = std::max(0, static_cast<int>(std::floor(canvasPlace.offsetX + boardLeft * scale)) - 3);
+    const int top = std::max(0, static_cast<int>(std::floor(canvasPlace.offsetY + boardTop * scale)) - 3);
+    const int right = std::min(width, static_cast<int>(std::ceil(canvasPlace.offsetX + (boardLeft + boardSide) * scale)) + 4);
+    const int bottom = std::min(height, static_cast<int>(std::ceil(canvasPlace.offsetY + (boardTop + boardSide) * scale)) + 4);
     return {FrameArea::Board, left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
