@@ -23,6 +23,7 @@
 #include "core/engine_jobs.h"
 #include "core/engine_worker.h"
 #include "core/text_util.h"
+#include "tools/engine_tool_start.h"
 
 namespace {
 constexpr int maxGamePlies = 400;
@@ -37,14 +38,6 @@ struct Options {
     std::filesystem::path data = TOVRIN_PROGRAM_DIR;
 };
 
-std::uint64_t readNumber(std::string_view text, std::uint64_t high)
-{
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    requireValid(error == std::errc{} && end == text.data() + text.size() && value <= high);
-    return value;
-}
-
 Options readOptions(int argc, char** argv)
 {
     Options options;
@@ -55,19 +48,19 @@ Options readOptions(int argc, char** argv)
         requireValid(i + 1 < argc);
         const std::string_view value = argv[++i];
         if (name == "--games") {
-            options.games = static_cast<int>(readNumber(value, 100000));
+            options.games = static_cast<int>(readToolNumber(value, 0, 100000));
         } else if (name == "--seed") {
-            options.seed = static_cast<std::uint32_t>(readNumber(value, 0xFFFFFFFFu));
+            options.seed = static_cast<std::uint32_t>(readToolNumber(value, 0, 0xFFFFFFFFu));
         } else if (name == "--a-depth" || name == "--b-depth") {
             const int e = name[2] == 'a' ? 0 : 1;
-            options.engines[e].maxDepth = static_cast<int>(readNumber(value, searchMaxDepth));
+            options.engines[e].maxDepth = static_cast<int>(readToolNumber(value, 0, searchMaxDepth));
             limited[e] = true;
         } else if (name == "--a-nodes" || name == "--b-nodes") {
             const int e = name[2] == 'a' ? 0 : 1;
-            options.engines[e].nodeLimit = readNumber(value, UINT64_MAX);
+            options.engines[e].nodeLimit = readToolNumber(value, 0, UINT64_MAX);
             limited[e] = true;
         } else if (name == "--movetime") {
-            const auto ms = static_cast<std::uint32_t>(readNumber(value, 3600000));
+            const auto ms = static_cast<std::uint32_t>(readToolNumber(value, 0, 3600000));
             for (SearchLimits& limits : options.engines) limits.softTimeMs = limits.hardTimeMs = ms;
             limited[0] = limited[1] = true;
         } else if (name == "--data") {
@@ -157,17 +150,8 @@ int main(int argc, char** argv)
 {
     Options options;
     EngineContext context;
-    try {
-        options = readOptions(argc, argv);
-        std::filesystem::current_path(options.data);
-        initCheckersEngine(context);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr,
-                     "checkers-match: %s\nusage: checkers-match [--games N] [--seed S] [--a-depth N] [--b-depth N] "
-                     "[--a-nodes N] [--b-nodes N] [--movetime MS] [--data FOLDER]\n(each engine needs a limit)\n",
-                     failure.what());
-        return 2;
-    }
+    if (!startEngineTool("checkers-match", "checkers-match [--games N] [--seed S] [--a-depth N] [--b-depth N] "
+                                 "[--a-nodes N] [--b-nodes N] [--movetime MS] [--data FOLDER]\n(each engine needs a limit)", [&] { return readOptions(argc, argv); }, options, context)) return 2;
 
     std::vector<std::vector<CheckersMove>> openings = balancedOpenings();
     std::mt19937 random(options.seed);

@@ -18,6 +18,7 @@
 #include "core/engine_worker.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
+#include "tools/engine_tool_start.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ struct Options {
     std::filesystem::path data = TOVRIN_PROGRAM_DIR;
 };
 
-std::uint64_t readNumber(std::string_view text, std::uint64_t high)
-{
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    requireValid(error == std::errc{} && end == text.data() + text.size() && value <= high);
-    return value;
-}
-
 Options readOptions(int argc, char** argv)
 {
     Options options;
@@ -53,15 +46,15 @@ Options readOptions(int argc, char** argv)
             requireValid(value == "chess" || value == "shogi" || value == "checkers");
             options.kind = value == "chess" ? GameKind::Chess : value == "shogi" ? GameKind::Shogi : GameKind::Checkers;
         } else if (name == "--a-level" || name == "--b-level") {
-            options.levels[name[2] == 'a' ? 0 : 1] = static_cast<std::int32_t>(readNumber(value, 4));
+            options.levels[name[2] == 'a' ? 0 : 1] = static_cast<std::int32_t>(readToolNumber(value, 0, 4));
         } else if (name == "--games") {
-            options.games = static_cast<int>(readNumber(value, 100000));
+            options.games = static_cast<int>(readToolNumber(value, 0, 100000));
         } else if (name == "--seed") {
-            options.seed = static_cast<std::uint32_t>(readNumber(value, 0xFFFFFFFFu));
+            options.seed = static_cast<std::uint32_t>(readToolNumber(value, 0, 0xFFFFFFFFu));
         } else if (name == "--max-plies") {
-            options.maxPlies = static_cast<int>(readNumber(value, 100000));
+            options.maxPlies = static_cast<int>(readToolNumber(value, 0, 100000));
         } else if (name == "--movetime") {
-            options.movetimeMs = static_cast<std::int32_t>(readNumber(value, 60000));
+            options.movetimeMs = static_cast<std::int32_t>(readToolNumber(value, 0, 60000));
         } else if (name == "--data") {
             options.data = std::string(value);
         } else {
@@ -144,17 +137,8 @@ int main(int argc, char** argv)
 {
     Options options;
     EngineContext context;
-    try {
-        options = readOptions(argc, argv);
-        std::filesystem::current_path(options.data);
-        initCheckersEngine(context);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr,
-                     "level-match: %s\nusage: level-match --game chess|shogi|checkers --a-level N --b-level N "
-                     "[--games N] [--seed S] [--max-plies N] [--movetime MS] [--data FOLDER]\n",
-                     failure.what());
-        return 2;
-    }
+    if (!startEngineTool("level-match", "level-match --game chess|shogi|checkers --a-level N --b-level N "
+                                 "[--games N] [--seed S] [--max-plies N] [--movetime MS] [--data FOLDER]", [&] { return readOptions(argc, argv); }, options, context)) return 2;
 
     int wins = 0;
     int draws = 0;

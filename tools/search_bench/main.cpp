@@ -16,6 +16,7 @@
 #include "core/engine_jobs.h"
 #include "core/engine_worker.h"
 #include "core/text_util.h"
+#include "tools/engine_tool_start.h"
 
 namespace {
 // Openings, middle games and endings, from the start to a handful of kings.
@@ -58,14 +59,6 @@ struct Options {
     std::filesystem::path data = TOVRIN_PROGRAM_DIR;
 };
 
-long readNumber(std::string_view text, long low, long high)
-{
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    requireValid(error == std::errc{} && end == text.data() + text.size() && value >= low && value <= high);
-    return value;
-}
-
 Options readOptions(int argc, char** argv)
 {
     Options options;
@@ -74,9 +67,9 @@ Options readOptions(int argc, char** argv)
         requireValid(i + 1 < argc);
         const std::string_view value = argv[++i];
         if (name == "--depth") {
-            options.depth = static_cast<int>(readNumber(value, 1, searchMaxDepth));
+            options.depth = static_cast<int>(readToolNumber(value, 1, searchMaxDepth));
         } else if (name == "--time") {
-            options.timeMs = static_cast<std::uint32_t>(readNumber(value, 0, 3600000));
+            options.timeMs = static_cast<std::uint32_t>(readToolNumber(value, 0, 3600000));
         } else if (name == "--data") {
             options.data = std::string(value);
         } else {
@@ -133,17 +126,10 @@ int main(int argc, char** argv)
 {
     Options options;
     EngineContext context;
-    try {
-        options = readOptions(argc, argv);
-        std::filesystem::current_path(options.data);
-        initCheckersEngine(context);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr,
-                     "checkers-bench: %s\nusage: checkers-bench [--depth 1..%d] [--time MS] [--data FOLDER "
-                     "with egdb.bin and nnue.bin]\n",
-                     failure.what(), searchMaxDepth);
+    const std::string usage = "checkers-bench [--depth 1.." + std::to_string(searchMaxDepth) +
+                              "] [--time MS] [--data FOLDER with egdb.bin and nnue.bin]";
+    if (!startEngineTool("checkers-bench", usage.c_str(), [&] { return readOptions(argc, argv); }, options, context))
         return 2;
-    }
 
     SearchLimits fixedDepth;
     fixedDepth.maxDepth = options.depth;
