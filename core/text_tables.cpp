@@ -101,6 +101,16 @@ void loadGameTexts(const TextSources& sources)
     gameTexts = joinedTable(sources.game, gameTextCount);
 }
 
+void loadStartUpTexts()
+{
+    loadUiTextAndDialogue();
+    loadPracticeTexts();
+    loadTournamentTexts();
+    loadMiscTexts();
+    loadGameTexts();
+    buildDialogueTable();
+}
+
 void buildDialogueTable()
 {
     std::vector<std::vector<std::u16string>> wide;

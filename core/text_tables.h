@@ -67,3 +67,5 @@ void loadMiscTexts(const TextSources& sources = builtInTextSources);
 void loadGameTexts(const TextSources& sources = builtInTextSources);
 // The last start-up step: dialogueLinesWide from dialogueLines.
 void buildDialogueTable();
+// Every loader above in order with the built-in tables, the dialogue files read from the current folder.
+void loadStartUpTexts();

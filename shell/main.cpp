@@ -47,16 +47,6 @@ void checkDataFile(const char* name, std::uintmax_t bytes)
     if (std::filesystem::file_size(name, error) != bytes || error) throw std::runtime_error("validation");
 }
 
-void loadTexts()
-{
-    loadUiTextAndDialogue();
-    loadPracticeTexts();
-    loadTournamentTexts();
-    loadMiscTexts();
-    loadGameTexts();
-    buildDialogueTable();
-}
-
 platform::PixelImage makeIcon(const platform::PixelImage& picture)
 {
     // The portrait's head and shoulders, square.
@@ -71,7 +61,7 @@ platform::PixelImage makeIcon(const platform::PixelImage& picture)
 void startUp(Running& running)
 {
     std::filesystem::current_path(platform::executableFolder());
-    loadTexts();
+    loadStartUpTexts();
     checkDataFile(endgameDbFile, endgameDbFileBytes);
     checkDataFile(nnueFile, nnueFileBytes);
     std::optional<platform::PixelImage> picture = platform::readPng(windowPictureFile);

@@ -13,23 +13,14 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/draw_state.h"
 #include "shell/window_paint.h"
+#include "tests/support/shell_data.h"
 
 namespace {
 void prepare()
 {
     static bool ready = false;
     if (ready) return;
-    const std::filesystem::path data = std::filesystem::path(TOVRIN_SOURCE_DIR) / "data";
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(data);
-    loadUiTextAndDialogue();
-    std::filesystem::current_path(previous);
-    loadPracticeTexts();
-    loadTournamentTexts();
-    loadMiscTexts();
-    loadGameTexts();
-    if (auto picture = platform::readPng(data / "Tovrin.png")) windowPicture = std::move(*picture);
-    renderWindowBackground();
+    loadShellData();
     ready = true;
 }
 

@@ -29,6 +29,7 @@
 #include "shell/window_paint.h"
 #include "shell/window_procedure.h"
 #include "tests/shell/pixel_checks.h"
+#include "tests/support/shell_data.h"
 
 namespace {
 bool textEntryAnswer = false;
@@ -157,17 +158,7 @@ class FramePaint : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const std::filesystem::path previous = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(TOVRIN_SOURCE_DIR) / "data");
-        loadUiTextAndDialogue();
-        std::filesystem::current_path(previous);
-        loadPracticeTexts();
-        loadTournamentTexts();
-        loadMiscTexts();
-        loadGameTexts();
-        if (auto picture = platform::readPng(std::filesystem::path(TOVRIN_SOURCE_DIR) / "data" / "Tovrin.png"))
-            windowPicture = std::move(*picture);
-        renderWindowBackground();
+        loadShellData();
     }
 
     void SetUp() override

@@ -42,12 +42,7 @@ inline void loadHarnessTexts()
 {
     if (!uiTexts.empty()) return;
     CurrentFolder data(std::filesystem::path(TOVRIN_SOURCE_DIR) / "data");
-    loadUiTextAndDialogue();
-    loadPracticeTexts();
-    loadTournamentTexts();
-    loadMiscTexts();
-    loadGameTexts();
-    buildDialogueTable();
+    loadStartUpTexts();
 }
 
 // Everything the session owns, back at its program-start values.
