@@ -2,9 +2,12 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 BUILD_ASAN := build-asan
+BUILD_FUZZ := build-fuzz
+# Seconds each fuzz driver runs in `make test`; longer runs are made by hand.
+FUZZ_SECONDS ?= 20
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 900
 
-.PHONY: run test setup build build-asan test-normal test-asan clean
+.PHONY: run test setup build build-asan build-fuzz test-normal test-asan test-fuzz clean
 
 setup:
 	bash scripts/setup.sh
@@ -16,11 +19,17 @@ $(BUILD)/CMakeCache.txt: | setup
 $(BUILD_ASAN)/CMakeCache.txt: | setup
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_SANITIZE=ON
 
+$(BUILD_FUZZ)/CMakeCache.txt: | setup
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVRIN_FUZZ=ON
+
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup $(BUILD_ASAN)/CMakeCache.txt
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
+
+build-fuzz: setup $(BUILD_FUZZ)/CMakeCache.txt
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
 
 run: build
 	bash scripts/run.sh $(BUILD)/program
@@ -31,8 +40,12 @@ test-normal: build
 test-asan: build-asan
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_FLAGS)
 
-# Every test twice: a normal build, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
-test: test-normal test-asan
+test-fuzz: build-fuzz
+	bash scripts/run-fuzzers.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# Every test twice: a normal build, then an AddressSanitizer + UndefinedBehaviorSanitizer build;
+# then each fuzz driver briefly.
+test: test-normal test-asan test-fuzz
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

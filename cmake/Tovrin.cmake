@@ -41,3 +41,26 @@ function(tovrin_tool name)
   target_link_libraries(${name} PRIVATE ${X_LIBS} Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOVRIN_TOOLS_DIR})
 endfunction()
+
+# Fuzz drivers (tests/fuzz/<name>_fuzz.cpp, each defining LLVMFuzzerTestOneInput).
+# tovrin_fuzz(name SOURCES ... LIBS ...): in a fuzz build (TOVRIN_FUZZ, clang) a libFuzzer program
+# in build/fuzz that scripts/run-fuzzers.sh runs over tests/fuzz/corpus/<name>; in every other build a
+# replay program that CTest runs over the same corpus, so a seed that once crashed stays a test.
+function(tovrin_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  if(TOVRIN_FUZZ)
+    add_executable(fuzz_${name} ${F_SOURCES})
+    target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} Threads::Threads)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${name} PROPERTIES
+      OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(fuzzers fuzz_${name})
+  else()
+    add_executable(fuzz_replay_${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    target_link_libraries(fuzz_replay_${name} PRIVATE ${F_LIBS} Threads::Threads)
+    set_target_properties(fuzz_replay_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME fuzz_replay.${name} COMMAND fuzz_replay_${name} ${corpus})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES ${TOVRIN_TEST_PROPERTIES})
+  endif()
+endfunction()

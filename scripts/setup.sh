@@ -11,6 +11,7 @@ packages=(
   libssl-dev zlib1g-dev
   stockfish fairy-stockfish
   zenity xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
