@@ -140,6 +140,7 @@ void writeLineToChild(ChildProcess& child, std::string_view text)
     while (done < line.size()) {
         const ssize_t n = ::write(child.inputFd, line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EPIPE) throw std::runtime_error("engine closed");
         if (n <= 0) throw std::runtime_error("validation");
         done += static_cast<std::size_t>(n);
     }

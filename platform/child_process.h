@@ -24,7 +24,8 @@ enum class ChildOutput { Data, Timeout, Closed };
 void startChild(ChildProcess& child, const std::filesystem::path& program,
                 const std::vector<std::string>& arguments = {});
 
-// Writes the text and a line feed; throws "validation" unless every byte is written.
+// Writes the text and a line feed. Throws "engine closed" when the child has closed its input
+// (it may have exited already), "validation" on any other failure or when no child runs.
 void writeLineToChild(ChildProcess& child, std::string_view text);
 
 // Appends whatever output arrives within timeoutMs (at most one read). Closed once the

@@ -131,14 +131,22 @@ TEST(ChildProcess, WritingToAChildThatHasGoneFailsInsteadOfKillingUs)
     ChildProcess child;
     platform::startChild(child, "/bin/true");
     readToEnd(child); // the output ends when the child has exited
-    EXPECT_THROW(
-        {
-            // The first writes may still land in the pipe buffer before the reader is known gone.
-            for (int i = 0; i < 1000; ++i) platform::writeLineToChild(child, std::string(1000, 'y'));
-        },
-        std::runtime_error);
+    // A child gone is an engine closed, whatever its exit raced with; no child at all is a misuse.
+    std::string failure;
+    try {
+        platform::writeLineToChild(child, "uci");
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+    }
+    EXPECT_EQ(failure, "engine closed");
     platform::stopChild(child);
-    EXPECT_THROW(platform::writeLineToChild(child, "after stop"), std::runtime_error);
+    try {
+        platform::writeLineToChild(child, "after stop");
+        failure.clear();
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+    }
+    EXPECT_EQ(failure, "validation");
 }
 
 TEST(ChildProcess, StopEndsTheWholeProcessGroup)
