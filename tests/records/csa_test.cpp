@@ -12,17 +12,9 @@
 
 namespace {
 
-struct CsaRead {
-    bool ok = false;
-    std::string root;
-    std::vector<std::string> moves;
-};
-
-CsaRead read(const std::string& text)
+RecordRead read(const std::string& text)
 {
-    CsaRead result;
-    result.ok = readCsa(text, result.root, result.moves);
-    return result;
+    return readRecord(readCsa, text);
 }
 
 const std::string emptyRank = " *  *  *  *  *  *  *  *  * ";
@@ -37,7 +29,7 @@ TEST(CsaCodesTest, PieceCodes)
 
 TEST(CsaReadTest, ReadsMovesAsDropsAndTokens)
 {
-    const CsaRead result = read("V2.2\nPI\n+\n+7776FU\n-3334FU\n+8822UM\n+0055KA\n+0055OU\n+2822RY,T5\n");
+    const RecordRead result = read("V2.2\nPI\n+\n+7776FU\n-3334FU\n+8822UM\n+0055KA\n+0055OU\n+2822RY,T5\n");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.root, "");
     EXPECT_EQ(result.moves,
@@ -46,7 +38,7 @@ TEST(CsaReadTest, ReadsMovesAsDropsAndTokens)
 
 TEST(CsaReadTest, SkipsWhatIsNoMoveAndStopsAtTheEnd)
 {
-    const CsaRead result = read("'comment +7776FU\n$EVENT:x\nN+name\nT12\n+77\n+X776FU\n?\n"
+    const RecordRead result = read("'comment +7776FU\n$EVENT:x\nN+name\nT12\n+77\n+X776FU\n?\n"
                                 "+7776FU  \r\n%TORYO\n+3334FU\n");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.moves, std::vector<std::string>{"csa:c3c4FU"});
@@ -87,12 +79,12 @@ TEST(CsaReadTest, ReadsAtMost2000Moves)
 
 TEST(CsaReadTest, ReadsTheFixtures)
 {
-    CsaRead game = read(fixtureBytes("game.csa"));
+    RecordRead game = read(fixtureBytes("game.csa"));
     EXPECT_TRUE(game.ok);
     EXPECT_EQ(game.root, "");
     EXPECT_EQ(game.moves, (std::vector<std::string>{"csa:c3c4FU", "csa:g7g6FU", "csa:b2h8UM", "csa:g9h8GI", "B@f5",
                                                     "csa:c9d8GI", "csa:f5d7UM", "csa:d8d7GI"}));
-    CsaRead custom = read(fixtureBytes("custom_position.csa"));
+    RecordRead custom = read(fixtureBytes("custom_position.csa"));
     EXPECT_TRUE(custom.ok);
     EXPECT_EQ(custom.root, fixtureCustomRoot);
     EXPECT_EQ(custom.moves, (std::vector<std::string>{"csa:e1e2OU", "P@e5", "csa:i1i2NY", "R@e8"}));
@@ -139,17 +131,7 @@ TEST_F(CsaWriteWithFairyTest, WritesACustomOrHandicapStartAsAPositionBlock)
 
 TEST_F(CsaWriteWithFairyTest, WhatIsWrittenReadsBackAsTheSameGame)
 {
-    struct Game {
-        std::string root;
-        std::vector<std::string> moves;
-    };
-    const Game games[] = {
-        {"", fixtureGameMoves},
-        {std::string(kifHandicaps[0].startText), {"c7c6", "c3c4"}},
-        {fixtureCustomRoot, fixtureCustomMoves},
-        {"4k4/9/+P+L+N+S1+B+R2/9/9/9/9/9/4K4[GSNLPgsnlp] b - - 0 1", {"e9f9", "g7g8", "f9e9", "g8g9"}},
-    };
-    for (const Game& g : games) {
+    for (const RecordGame& g : roundTripGames) {
         const std::int32_t last = game(g.root, g.moves);
         std::string root;
         std::vector<std::string> tokens;

@@ -13,17 +13,9 @@ namespace {
 
 const std::string head = "手合割：平手\n手数----指手---------消費時間--\n";
 
-struct KifRead {
-    bool ok = false;
-    std::string root;
-    std::vector<std::string> moves;
-};
-
-KifRead read(const std::string& text)
+RecordRead read(const std::string& text)
 {
-    KifRead result;
-    result.ok = readKif(text, result.root, result.moves);
-    return result;
+    return readRecord(readKif, text);
 }
 
 struct MoveCase {
@@ -36,7 +28,7 @@ class KifMoveTest : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(KifMoveTest, ReadsTheMoves)
 {
-    const KifRead result = read(head + GetParam().lines);
+    const RecordRead result = read(head + GetParam().lines);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.root, "");
     EXPECT_EQ(result.moves, GetParam().moves);
@@ -81,7 +73,7 @@ TEST(KifReadTest, ReadsAtMost2000Moves)
 {
     std::string lines;
     for (int i = 1; i <= 2000; ++i) lines += std::to_string(i) + (i % 2 ? " ５八玉(59)\n" : " ５九玉(58)\n");
-    KifRead result = read(head + lines);
+    RecordRead result = read(head + lines);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.moves.size(), 2000u);
     EXPECT_FALSE(read(head + lines + "2001 ５八玉(59)\n").ok);
@@ -90,7 +82,7 @@ TEST(KifReadTest, ReadsAtMost2000Moves)
 TEST(KifReadTest, HandicapLineGivesItsStartWithGoteToMove)
 {
     for (const KifHandicap& handicap : kifHandicaps) {
-        const KifRead result = read("手合割：" + std::string(handicap.name) + "\n1 ３四歩(33)\n");
+        const RecordRead result = read("手合割：" + std::string(handicap.name) + "\n1 ３四歩(33)\n");
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.root, handicap.startText) << handicap.name;
     }
@@ -117,7 +109,7 @@ TEST(KifReadTest, ReadsTheBoardDiagramOfACustomStart)
         "+---------------------------+\n"
         "先手の持駒：なし\n";
     const std::string board = "4k4/9/9/9/9/9/9/1+r7/2+S1K3+P";
-    KifRead result = read("手合割：平手\n" + diagram + "後手番\n" + head + "1 ５八玉(59)\n");
+    RecordRead result = read("手合割：平手\n" + diagram + "後手番\n" + head + "1 ５八玉(59)\n");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.root, board + "[bpppppppppppp] b - - 0 1");
     EXPECT_EQ(result.moves, std::vector<std::string>{"e1e2"});
@@ -141,7 +133,7 @@ TEST(KifReadTest, TheStandardStartDrawnAsADiagramIsTheStandardStart)
         "| ・ 角 ・ ・ ・ ・ ・ 飛 ・|八\n"
         "| 香 桂 銀 金 玉 金 銀 桂 香|九\n"
         "先手の持駒：なし\n";
-    const KifRead result = read(diagram);
+    const RecordRead result = read(diagram);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.root, "");
 }
@@ -163,17 +155,17 @@ TEST(KifReadTest, RefusesADiagramItCannotRead)
 TEST(KifReadTest, ReadsTheFixturesInEitherEncoding)
 {
     for (const char* name : {"game_utf8.kifu", "game_sjis.kif"}) {
-        const KifRead result = read(decodeKifBytes(fixtureBytes(name)));
+        const RecordRead result = read(decodeKifBytes(fixtureBytes(name)));
         EXPECT_TRUE(result.ok) << name;
         EXPECT_EQ(result.root, "") << name;
         EXPECT_EQ(result.moves, fixtureGameMoves) << name;
     }
-    const KifRead handicap = read(decodeKifBytes(fixtureBytes("handicap.kifu")));
+    const RecordRead handicap = read(decodeKifBytes(fixtureBytes("handicap.kifu")));
     EXPECT_TRUE(handicap.ok);
     EXPECT_EQ(handicap.root, kifHandicaps[1].startText);
     EXPECT_EQ(handicap.moves, (std::vector<std::string>{"g7g6", "c3c4", "f7f6"}));
 
-    const KifRead custom = read(decodeKifBytes(fixtureBytes("custom_position.kif")));
+    const RecordRead custom = read(decodeKifBytes(fixtureBytes("custom_position.kif")));
     EXPECT_TRUE(custom.ok);
     EXPECT_EQ(custom.root, fixtureCustomRoot);
     EXPECT_EQ(custom.moves, fixtureCustomMoves);

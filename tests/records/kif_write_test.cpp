@@ -102,18 +102,7 @@ TEST_F(KifWriteWithFairyTest, WritesTheWholeCurrentVariation)
 
 TEST_F(KifWriteWithFairyTest, WhatIsWrittenReadsBackAsTheSameGame)
 {
-    struct Game {
-        std::string root;
-        std::vector<std::string> moves;
-    };
-    const Game games[] = {
-        {"", fixtureGameMoves},
-        {std::string(kifHandicaps[5].startText), {"e7e6", "e3e4", "e6e5", "e4e5"}},
-        {fixtureCustomRoot, fixtureCustomMoves},
-        // Promoted pieces of every kind, pieces in hand of both sides, gote to move.
-        {"4k4/9/+P+L+N+S1+B+R2/9/9/9/9/9/4K4[GSNLPgsnlp] b - - 0 1", {"e9f9", "g7g8"}},
-    };
-    for (const Game& g : games) {
+    for (const RecordGame& g : roundTripGames) {
         game(g.root, g.moves);
         std::string root;
         std::vector<std::string> moves;
