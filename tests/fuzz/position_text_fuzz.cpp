@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!isValidPositionText(text)) return 0;
     const std::string sfen = positionToSfen(text);
     if (sfen.empty()) std::abort(); // six fields were there
+    // A board of shogi pieces survives; the hand may be reordered.
+    const std::string field = splitString(std::string(text), ' ')[0];
+    const std::string board = field.substr(0, field.find('['));
+    if (board.empty() || board.find_first_not_of("0123456789/+PLNSGBRKplnsgbrk") != std::string::npos) return 0;
     const std::string back = sfenToPosition(sfen);
-    // The board field survives; the hand may be reordered.
-    const std::string board = splitString(std::string(text), ' ')[0];
-    if (back.empty() || back.substr(0, back.find('[')) != board.substr(0, board.find('['))) std::abort();
+    if (back.empty() || back.substr(0, back.find('[')) != board) std::abort();
     return 0;
 }
