@@ -18,7 +18,7 @@ char lower(char c)
 
 } // namespace
 
-bool hasRecordExtension(const std::filesystem::path& path, std::string_view extension)
+bool hasGameFileExtension(const std::filesystem::path& path, std::string_view extension)
 {
     const std::string name = path.string();
     if (name.size() < extension.size()) return false;
@@ -28,9 +28,9 @@ bool hasRecordExtension(const std::filesystem::path& path, std::string_view exte
 
 std::string shogiRecordBytes(const std::filesystem::path& path)
 {
-    if (hasRecordExtension(path, ".csa")) return writeCsa();
-    if (hasRecordExtension(path, ".kifu")) return std::string(byteOrderMark) + writeKif();
-    if (hasRecordExtension(path, ".kif")) {
+    if (hasGameFileExtension(path, ".csa")) return writeCsa();
+    if (hasGameFileExtension(path, ".kifu")) return std::string(byteOrderMark) + writeKif();
+    if (hasGameFileExtension(path, ".kif")) {
         std::string bytes = platform::utf8ToCp932(writeKif());
         constexpr std::string_view declared = "encoding=UTF-8";
         const std::size_t at = bytes.find(declared);

@@ -15,4 +15,4 @@ std::string shogiRecordBytes(const std::filesystem::path& path);
 std::string decodeKifBytes(std::string_view bytes);
 
 // The path ends with the extension (".kif"), ignoring case.
-bool hasRecordExtension(const std::filesystem::path& path, std::string_view extension);
+bool hasGameFileExtension(const std::filesystem::path& path, std::string_view extension);

@@ -38,7 +38,7 @@ struct Refusal : std::runtime_error {
 bool isFormat(const std::filesystem::path& path)
 {
     for (const char* extension : {".kif", ".kifu", ".csa", ".sfen", ".usi"})
-        if (hasRecordExtension(path, extension)) return true;
+        if (hasGameFileExtension(path, extension)) return true;
     return false;
 }
 
@@ -66,11 +66,11 @@ void readRecord(const std::filesystem::path& path, std::string& root, std::vecto
 {
     const std::string bytes = readInput(path);
     bool ok = true;
-    if (hasRecordExtension(path, ".kif") || hasRecordExtension(path, ".kifu")) {
+    if (hasGameFileExtension(path, ".kif") || hasGameFileExtension(path, ".kifu")) {
         ok = readKif(decodeKifBytes(bytes), root, moves);
-    } else if (hasRecordExtension(path, ".csa")) {
+    } else if (hasGameFileExtension(path, ".csa")) {
         ok = readCsa(std::string_view(bytes).substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0), root, moves);
-    } else if (hasRecordExtension(path, ".sfen")) {
+    } else if (hasGameFileExtension(path, ".sfen")) {
         root = sfenToPosition(lineText(bytes));
         ok = !root.empty();
     } else {
@@ -126,8 +126,8 @@ void replayRecord(EngineContext& context, const std::string& root, const std::ve
 
 std::string outputBytes(const std::filesystem::path& path)
 {
-    if (hasRecordExtension(path, ".sfen")) return positionToSfen(livePosition.positionText) + "\n";
-    if (hasRecordExtension(path, ".usi")) return clipboardLineText() + "\n";
+    if (hasGameFileExtension(path, ".sfen")) return positionToSfen(livePosition.positionText) + "\n";
+    if (hasGameFileExtension(path, ".usi")) return clipboardLineText() + "\n";
     return shogiRecordBytes(path);
 }
 
