@@ -10,9 +10,18 @@ std::string clipboardLineText()
     std::string text;
     if (gameKind == GameKind::Shogi) {
         text = "position ";
-        text += rootText.empty() ? "startpos" : "sfen " + positionToSfen(rootText);
+        // Appends throughout: a literal joined to a fresh string trips a false -Wrestrict in g++ 12.
+        if (rootText.empty()) {
+            text += "startpos";
+        } else {
+            text += "sfen ";
+            text += positionToSfen(rootText);
+        }
         text += " moves";
-        for (const std::int32_t node : line) text += " " + moveToUsi(moveTree[static_cast<std::size_t>(node)].move.id);
+        for (const std::int32_t node : line) {
+            text += ' ';
+            text += moveToUsi(moveTree[static_cast<std::size_t>(node)].move.id);
+        }
         return text;
     }
     // Numbered from 1 with the first move, whichever side made it.

@@ -117,14 +117,14 @@ std::string csaPositionBlock(const PositionState& position)
 {
     std::string text;
     for (int row = 0; row < 9; ++row) {
-        text += "P" + std::to_string(row + 1);
+        text.append("P").append(std::to_string(row + 1));
         for (int column = 0; column < 9; ++column) {
             const auto cell = static_cast<std::size_t>(row * 9 + column);
             const char piece = position.board[cell];
             if (piece == '.') {
                 text += " * ";
             } else {
-                text += (isUpper(piece) ? "+" : "-") + csaPieceCode(piece, position.promoted[cell] != 0);
+                text.append(isUpper(piece) ? "+" : "-").append(csaPieceCode(piece, position.promoted[cell] != 0));
             }
         }
         text += "\n";
@@ -132,7 +132,7 @@ std::string csaPositionBlock(const PositionState& position)
     for (const bool sente : {true, false}) {
         std::string line;
         for (const char letter : position.hand)
-            if (isUpper(letter) == sente) line += "00" + csaPieceCode(letter, false);
+            if (isUpper(letter) == sente) line.append("00").append(csaPieceCode(letter, false));
         if (!line.empty()) text += (sente ? "P+" : "P-") + line + "\n";
     }
     return text + (position.sideToMove == 1 ? "-\n" : "+\n");

@@ -1,10 +1,14 @@
+// The KIF reader: moves, the handicap line and a custom start's board diagram.
+#include "records/kif_record.h"
+
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "records/csa_record.h"
 #include "records/kif_notation.h"
-#include "records/kif_record.h"
 #include "records/record_lines.h"
 #include "records/usi.h"
 

@@ -1,10 +1,12 @@
+// The KIF writer: the live game's current variation with its handicap name or board diagram.
+#include "records/kif_record.h"
+
 #include <cstdio>
 
 #include "core/board_coords.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
 #include "records/kif_notation.h"
-#include "records/kif_record.h"
 #include "records/usi.h"
 
 namespace {
@@ -37,7 +39,9 @@ std::string diagramCell(char piece, bool promoted)
 
 std::string diagram(const PositionState& root)
 {
-    std::string text = "後手の持駒：" + handNames(root.hand, false) + "\n";
+    // Appends throughout: a literal joined to a fresh string trips a false -Wrestrict in g++ 12.
+    std::string text = "後手の持駒：";
+    text.append(handNames(root.hand, false)).append("\n");
     text += "  ９ ８ ７ ６ ５ ４ ３ ２ １\n";
     text += diagramFrame;
     for (int row = 0; row < 9; ++row) {
@@ -46,10 +50,10 @@ std::string diagram(const PositionState& root)
             const auto cell = static_cast<std::size_t>(row * 9 + column);
             text += diagramCell(root.board[cell], root.promoted[cell] != 0);
         }
-        text += "|" + std::string(kifRankKanji[static_cast<std::size_t>(row)]) + "\n";
+        text.append("|").append(kifRankKanji[static_cast<std::size_t>(row)]).append("\n");
     }
     text += diagramFrame;
-    text += "先手の持駒：" + handNames(root.hand, true) + "\n";
+    text.append("先手の持駒：").append(handNames(root.hand, true)).append("\n");
     if (root.sideToMove == 1) text += "後手番\n";
     return text;
 }
@@ -100,7 +104,7 @@ std::string writeKif()
     if (!handicap.empty()) {
         text += "手合割：" + handicap + "\n";
     } else {
-        text += "手合割：平手\n" + diagram(moveTree[0].position);
+        text.append("手合割：平手\n").append(diagram(moveTree[0].position));
     }
     text += "手数----指手---------消費時間--\n";
     std::string_view previousTarget;

@@ -19,6 +19,14 @@ RecordRead read(const std::string& text)
 
 const std::string emptyRank = " *  *  *  *  *  *  *  *  * ";
 
+// The lines P2 to P8 of a board whose middle ranks are empty.
+std::string emptyMiddleRanks()
+{
+    std::string ranks;
+    for (int rank = 2; rank <= 8; ++rank) ranks.append("P").append(std::to_string(rank)).append(emptyRank).append("\n");
+    return ranks;
+}
+
 TEST(CsaCodesTest, PieceCodes)
 {
     const std::vector<std::pair<std::string, std::string>> codes = {
@@ -47,8 +55,7 @@ TEST(CsaReadTest, SkipsWhatIsNoMoveAndStopsAtTheEnd)
 
 TEST(CsaReadTest, ReadsAPositionBlock)
 {
-    std::string ranks;
-    for (int rank = 2; rank <= 8; ++rank) ranks += "P" + std::to_string(rank) + emptyRank + "\n";
+    const std::string ranks = emptyMiddleRanks();
     const std::string block = "P1 *  *  *  * -OU *  *  *  * \n" + ranks + "P9+RY *  *  * +OU *  *  * +NY\n";
     EXPECT_EQ(read(block).root, "4k4/9/9/9/9/9/9/9/+R3K3+L[] w - - 0 1");
     EXPECT_EQ(read(block + "-\n").root, "4k4/9/9/9/9/9/9/9/+R3K3+L[] b - - 0 1");
@@ -116,8 +123,7 @@ TEST_F(CsaWriteWithFairyTest, WritesAGameFromTheStandardStart)
 
 TEST_F(CsaWriteWithFairyTest, WritesACustomOrHandicapStartAsAPositionBlock)
 {
-    std::string ranks;
-    for (int rank = 2; rank <= 8; ++rank) ranks += "P" + std::to_string(rank) + emptyRank + "\n";
+    const std::string ranks = emptyMiddleRanks();
     game(fixtureCustomRoot, fixtureCustomMoves);
     EXPECT_EQ(writeCsa(), "V2.2\nN+\nN-\nP1 *  *  *  * -OU *  *  *  * \n" + ranks +
                               "P9+RY *  *  * +OU *  *  * +NY\nP+00KI\nP-00HI00FU00FU\n+\n"
