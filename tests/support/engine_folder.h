@@ -25,7 +25,10 @@ struct CurrentFolder {
     CurrentFolder& operator=(const CurrentFolder&) = delete;
 };
 
+// Only the core tests build the stand-in engines.
+#ifdef FAKE_ENGINE_DIR
 inline const std::filesystem::path fakeEngineFolder = FAKE_ENGINE_DIR;
+#endif
 inline const std::filesystem::path programFolder = TOVRIN_PROGRAM_DIR;
 
 // Every child must have been stopped and reaped: none running, none a zombie.

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/text_util.h"
+#include "records/kif_record.h"
+#include "records/shogi_record_file.h"
+#include "tests/records/record_fixtures.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+const std::filesystem::path fixtures = RECORD_FIXTURES;
+
+struct ToolRun {
+    int exitCode;
+    std::string output;
+};
+
+class RecordConvertTool : public testing::Test {
+protected:
+    ScratchFolder scratch;
+
+    ToolRun convert(const std::filesystem::path& in, const std::string& out)
+    {
+        const std::filesystem::path messages = scratch / "messages.txt";
+        const std::string command = std::string("\"") + TOVRIN_TOOLS_DIR + "/record-convert\" \"" + in.string() +
+                                    "\" \"" + (scratch / out).string() + "\" >\"" + messages.string() + "\" 2>&1";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readWholeFile(messages)};
+    }
+
+    std::filesystem::path write(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::path path = scratch / name;
+        EXPECT_TRUE(writeFileAtomically(path, bytes, false));
+        return path;
+    }
+
+    // The start and moves of a KIF file the tool wrote.
+    std::pair<std::string, std::vector<std::string>> readKifFile(const std::string& name)
+    {
+        std::string root;
+        std::vector<std::string> moves;
+        EXPECT_TRUE(readKif(decodeKifBytes(readWholeFile(scratch / name)), root, moves)) << name;
+        return {root, moves};
+    }
+};
+
+TEST_F(RecordConvertTool, EveryFormatCarriesTheGameThrough)
+{
+    struct Fixture {
+        const char* name;
+        std::string root;
+        std::vector<std::string> moves;
+    };
+    const Fixture fixtureFiles[] = {
+        {"game_utf8.kifu", "", fixtureGameMoves},
+        {"game_sjis.kif", "", fixtureGameMoves},
+        {"game.csa", "", fixtureGameMoves},
+        {"handicap.kifu", std::string(kifHandicaps[1].startText), {"g7g6", "c3c4", "f7f6"}},
+        {"custom_position.kif", fixtureCustomRoot, fixtureCustomMoves},
+        {"custom_position.csa", fixtureCustomRoot, fixtureCustomMoves},
+    };
+    for (const Fixture& fixture : fixtureFiles) {
+        for (const char* middle : {"step.kif", "step.kifu", "step.csa", "step.usi"}) {
+            ASSERT_EQ(convert(fixtures / fixture.name, middle).exitCode, 0) << fixture.name << " to " << middle;
+            const ToolRun back = convert(scratch / middle, "back.kifu");
+            ASSERT_EQ(back.exitCode, 0) << back.output;
+            EXPECT_EQ(readKifFile("back.kifu"), std::make_pair(fixture.root, fixture.moves))
+                << fixture.name << " through " << middle;
+        }
+    }
+}
+
+TEST_F(RecordConvertTool, PositionTextsGiveAGameWithoutMoves)
+{
+    ASSERT_EQ(convert(fixtures / "custom_position.csa", "end.sfen").exitCode, 0);
+    EXPECT_EQ(readWholeFile(scratch / "end.sfen"), "4k4/4r4/9/9/4p4/9/9/4K3+L/+R8 b Gp 1\n");
+    ASSERT_EQ(convert(scratch / "end.sfen", "end.csa").exitCode, 0);
+    ASSERT_EQ(convert(scratch / "end.csa", "end.kifu").exitCode, 0);
+    EXPECT_EQ(readKifFile("end.kifu"),
+              std::make_pair(std::string("4k4/4r4/9/9/4p4/9/9/4K3+L/+R8[Gp] w - - 0 1"), std::vector<std::string>{}));
+
+    const std::filesystem::path usi = write("line.usi", "position startpos moves 7g7f 3c3d\r\n");
+    ASSERT_EQ(convert(usi, "line.kifu").exitCode, 0);
+    EXPECT_EQ(readKifFile("line.kifu"), std::make_pair(std::string(), std::vector<std::string>{"c3c4", "g7g6"}));
+    ASSERT_EQ(convert(usi, "line.usi").exitCode, 0);
+    EXPECT_EQ(readWholeFile(scratch / "line.usi"), "position startpos moves 7g7f 3c3d\n");
+}
+
+TEST_F(RecordConvertTool, RefusedInputsEndWithCode2AndOneLine)
+{
+    const std::vector<std::pair<std::filesystem::path, std::string>> refused = {
+        {write("illegal.kifu", "1 ７六歩(77)\n2 ７六歩(77)\n"), "out.csa"},
+        {write("unreadable.kifu", "1 同　歩(23)\n"), "out.csa"},
+        {write("empty.csa", ""), "out.kifu"},
+        {write("nokings.sfen", "9/9/9/9/9/9/9/9/9 b - 1\n"), "out.kifu"},
+        {write("notsfen.sfen", "hello\n"), "out.kifu"},
+        {write("game.pgn", "1. e4 *\n"), "out.kifu"},
+        {fixtures / "game.csa", "out.pgn"},
+        {scratch / "missing.csa", "out.kifu"},
+    };
+    for (const auto& [in, out] : refused) {
+        const ToolRun run = convert(in, out);
+        EXPECT_EQ(run.exitCode, 2) << in;
+        EXPECT_TRUE(run.output.starts_with("record-convert: ")) << run.output;
+        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(scratch / out)) << in;
+    }
+}
+
+} // namespace
