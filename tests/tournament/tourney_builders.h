@@ -14,7 +14,9 @@
 inline std::u16string testName(const char16_t* stem, std::int32_t number)
 {
     const std::string digits = std::to_string(number);
-    return stem + std::u16string(digits.begin(), digits.end());
+    std::u16string name(stem);
+    name.append(digits.begin(), digits.end());
+    return name;
 }
 
 // Players "P1", "P2", ... all present; in Duals also teams "T1", ... with the players dealt
