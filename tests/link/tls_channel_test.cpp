@@ -366,3 +366,20 @@ TEST(TlsChannel, CredentialsNeedTheCertificateOnTheServer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TlsChannelLoopback, FramesCrossARealConnection)
+{
+    Pair pair;
+    LoopbackSockets sockets;
+    ASSERT_TRUE(openListener(sockets));
+    ASSERT_TRUE(connectLoopback(sockets));
+    ASSERT_TRUE(handshakeOverLoopback(pair, sockets));
+    // More than the socket buffers hold at once, so sends are partial and reads come in pieces.
+    EXPECT_TRUE(sendFramesOverLoopback(pair, sockets, framePayload(std::string(maxFramePayload, 'L')), 64));
+    closeConnection(sockets);
+    platform::closeSocket(sockets.listener);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "link/host_certificate.h"
+#include "link/link_framing.h"
 #include "link/tls_channel.h"
 #include "platform/net/socket_wait.h"
 #include "platform/net/sockets.h"
@@ -123,12 +124,43 @@ inline bool handshakeOverLoopback(ChannelPair& pair, const LoopbackSockets& sock
 {
     tlsHandshakeStep(pair.client);
     while (!pair.client.failed && !pair.server.failed) {
+        const std::size_t waiting = pair.client.cipherIn.size() + pair.server.cipherIn.size();
         if (!pumpSocket(pair.client, sockets.client) || !pumpSocket(pair.server, sockets.server)) return false;
+        const bool arrived = pair.client.cipherIn.size() + pair.server.cipherIn.size() > waiting;
         tlsHandshakeStep(pair.server);
         tlsHandshakeStep(pair.client);
-        if (!pumpSocket(pair.server, sockets.server) || !pumpSocket(pair.client, sockets.client)) return false;
-        if (pair.client.established && pair.server.established) return true;
-        waitForEither(sockets);
+        if (pair.client.established && pair.server.established) {
+            return pumpSocket(pair.client, sockets.client) && pumpSocket(pair.server, sockets.server);
+        }
+        const bool toSend = !pair.client.cipherOut.empty() || !pair.server.cipherOut.empty();
+        if (!arrived && !toSend) waitForEither(sockets);
     }
     return false;
+}
+
+// Sends count copies of one frame from client to server and takes them off at the server;
+// true when every one arrived whole. Ciphertext waiting to be sent is kept below the
+// plaintext limit, as a real sender would.
+inline bool sendFramesOverLoopback(ChannelPair& pair, const LoopbackSockets& sockets, const std::string& frame,
+                                   std::size_t count)
+{
+    std::size_t sent = 0;
+    std::size_t received = 0;
+    std::string payload;
+    while (received < count) {
+        while (sent < count && pair.client.cipherOut.size() < plainLimitBytes) {
+            if (!tlsEncrypt(pair.client, frame)) return false;
+            ++sent;
+        }
+        if (!pumpSocket(pair.client, sockets.client) || !pumpSocket(pair.server, sockets.server)) return false;
+        tlsDecrypt(pair.server);
+        if (pair.server.failed) return false;
+        while (takeFrame(pair.server.plainIn, payload) == frameTaken) {
+            if (payload.size() + frameLengthBytes != frame.size()) return false;
+            ++received;
+        }
+        const bool allSent = sent == count && pair.client.cipherOut.empty();
+        if (received < count && allSent && pair.server.cipherIn.empty()) waitForEither(sockets);
+    }
+    return true;
 }
