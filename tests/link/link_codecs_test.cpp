@@ -76,6 +76,11 @@ TEST(Base32, DecodeToleratesTypingAndRefusesTheRest)
         if (lookAlikes[i] == '0') lookAlikes[i] = 'O';
         if (lookAlikes[i] == '1') lookAlikes[i] = i % 2 == 0 ? 'I' : 'l';
     }
+    std::string spacedOut = " ";
+    spacedOut += code.substr(0, 10);
+    spacedOut += " - ";
+    spacedOut += code.substr(10);
+    spacedOut += " ";
     const struct {
         std::string text;
         bool accepted;
@@ -84,7 +89,7 @@ TEST(Base32, DecodeToleratesTypingAndRefusesTheRest)
         {lower, true},
         {lookAlikes, true},
         {groupByFive(code), true},
-        {" " + code.substr(0, 10) + " - " + code.substr(10) + " ", true},
+        {spacedOut, true},
         {code.substr(0, 51), false},                // 51 symbols: a byte short
         {code + "0", false},                         // 53 symbols: a byte too many
         {code.substr(0, 51) + "1", false},           // padding bits not zero
