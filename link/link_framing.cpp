@@ -1,5 +1,6 @@
 #include "link/link_framing.h"
 
+#include <cassert>
 #include <cstdint>
 #include <utility>
 
@@ -7,6 +8,7 @@
 
 std::string framePayload(std::string_view payload)
 {
+    assert(payload.size() <= maxFramePayload);
     const auto length = static_cast<std::uint32_t>(payload.size());
     std::string frame;
     frame.reserve(frameLengthBytes + payload.size());

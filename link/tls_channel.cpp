@@ -161,7 +161,7 @@ void closeTlsChannel(TlsChannel& channel)
 
 std::u16string tlsVersionText(const TlsChannel& channel)
 {
-    if (!channel.context) return u"?";
+    if (!channel.context || !channel.established) return u"?";
     switch (platform::tlsProtocol(*channel.context)) {
     case platform::TlsProtocol::Tls13:
         return u"TLS 1.3";

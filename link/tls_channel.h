@@ -57,5 +57,5 @@ bool tlsEncrypt(TlsChannel& channel, std::string_view bytes);
 // the end from "BYE" or the closed socket.
 void closeTlsChannel(TlsChannel& channel);
 
-// "TLS 1.3", "TLS 1.2", or "?" when unknown or not connected.
+// "TLS 1.3", "TLS 1.2", or "?" while the channel is not established.
 std::u16string tlsVersionText(const TlsChannel& channel);

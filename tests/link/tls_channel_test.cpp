@@ -144,6 +144,7 @@ TEST(TlsChannel, NothingIsEncryptedBeforeTheHandshakeCompletes)
     EXPECT_FALSE(tlsEncrypt(pair.client, "early"));
     EXPECT_EQ(pair.client.cipherOut, clientHello);
     EXPECT_FALSE(pair.client.failed);
+    EXPECT_EQ(tlsVersionText(pair.client), u"?");
     // A server with nothing received yet waits.
     tlsHandshakeStep(pair.server);
     EXPECT_FALSE(pair.server.hasContext);
