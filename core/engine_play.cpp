@@ -177,9 +177,11 @@ EngineResult readSearchReply(const EngineRequest& request, const PositionState& 
             result.depth = info.depth;
         }
         if (!analysis) {
-            SearchLine& entry = lines[info.number];
-            entry.text = (info.score > 0 ? "+" : "") + std::to_string(info.score) + "  " +
-                         line.substr(line.find(" pv ") + 4);
+            std::string text = std::to_string(info.score);
+            if (info.score > 0) text.insert(text.begin(), '+');
+            text += "  ";
+            text.append(line, line.find(" pv ") + 4);
+            lines[info.number].text = std::move(text);
             continue;
         }
         const std::vector<std::string> moves = pvMovesOf(line);
