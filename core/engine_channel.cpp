@@ -1,6 +1,17 @@
 #include "core/engine_channel.h"
 
-EngineChannel engineChannel;
+EngineChannel& engineChannel = *new EngineChannel;
+
+namespace {
+
+void markStopping(EngineChannel& channel)
+{
+    channel.stopping = 1;
+    currentJob.exchange(-1);
+    channel.wake.notify_one();
+}
+
+} // namespace
 
 void queueEngineRequest(EngineChannel& channel, EngineRequest request)
 {
@@ -21,7 +32,13 @@ void postEngineResult(EngineChannel& channel, EngineResult result)
 void requestEngineWorkerStop(EngineChannel& channel)
 {
     std::lock_guard<std::mutex> hold(channel.lock);
-    channel.stopping = 1;
-    currentJob.exchange(-1);
-    channel.wake.notify_one();
+    markStopping(channel);
+}
+
+bool tryRequestEngineWorkerStop(EngineChannel& channel)
+{
+    std::unique_lock<std::mutex> hold(channel.lock, std::try_to_lock);
+    if (!hold.owns_lock()) return false;
+    markStopping(channel);
+    return true;
 }

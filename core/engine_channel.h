@@ -20,7 +20,8 @@ struct EngineChannel {
     std::uint8_t stopping = 0;
 };
 
-extern EngineChannel engineChannel;
+// Never destroyed: exit handlers may run while the worker still waits on it.
+extern EngineChannel& engineChannel;
 
 // UI thread: publishes the request's id as the current job and puts the request in the slot,
 // replacing whatever was there, then wakes the worker.
@@ -33,3 +34,6 @@ void postEngineResult(EngineChannel& channel, EngineResult result);
 // Shutdown: marks the channel stopping, makes every job stale and wakes the worker; the caller
 // then joins the worker thread.
 void requestEngineWorkerStop(EngineChannel& channel);
+// The same without waiting: false, and nothing done, while another holds the lock. For an ending
+// that may come from the very thread that holds it.
+bool tryRequestEngineWorkerStop(EngineChannel& channel);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <stdexcept>
 
@@ -16,6 +15,9 @@
 namespace {
 
 constexpr std::size_t moveTextBytes = 100;
+// Far beyond any real score, depth, mate distance or line number, and far enough from the ends of
+// an int that turning a score or taking it from 100000 cannot overflow.
+constexpr std::int64_t engineNumberLimit = 1000000000;
 
 bool isKind(const EngineRequest& request, GameKind kind)
 {
@@ -88,6 +90,18 @@ EngineResult uciFullStrength(EngineContext& context, const EngineRequest& reques
     return readSearchReply(request, state, bestMoveLine, pvLines);
 }
 
+// A number as atoi reads it (a sign, then digits; anything else ends it, no digits read as 0), but
+// held within engineNumberLimit: an engine's word is no reason for undefined behaviour.
+std::int32_t engineNumber(const std::string& word)
+{
+    std::size_t at = word.empty() || (word[0] != '-' && word[0] != '+') ? 0 : 1;
+    std::int64_t value = 0;
+    for (; at < word.size() && word[at] >= '0' && word[at] <= '9'; ++at) {
+        value = std::min(value * 10 + (word[at] - '0'), engineNumberLimit);
+    }
+    return static_cast<std::int32_t>(word.starts_with('-') ? -value : value);
+}
+
 } // namespace
 
 UciInfoLine readUciInfoLine(const std::vector<std::string>& words)
@@ -96,11 +110,11 @@ UciInfoLine readUciInfoLine(const std::vector<std::string>& words)
     // Fields 0..n-3 name keys; the next one or two carry the value.
     for (std::size_t i = 0; i + 2 < words.size(); ++i) {
         if (words[i] == "multipv") {
-            info.number = std::atoi(words[i + 1].c_str());
+            info.number = engineNumber(words[i + 1]);
         } else if (words[i] == "depth") {
-            info.depth = std::atoi(words[i + 1].c_str());
+            info.depth = engineNumber(words[i + 1]);
         } else if (words[i] == "score") {
-            const std::int32_t value = std::atoi(words[i + 2].c_str());
+            const std::int32_t value = engineNumber(words[i + 2]);
             info.scored = true;
             info.mate = words[i + 1] == "mate";
             info.mateDistance = info.mate ? value : 0;
@@ -163,9 +177,11 @@ EngineResult readSearchReply(const EngineRequest& request, const PositionState& 
             result.depth = info.depth;
         }
         if (!analysis) {
-            SearchLine& entry = lines[info.number];
-            entry.text = (info.score > 0 ? "+" : "") + std::to_string(info.score) + "  " +
-                         line.substr(line.find(" pv ") + 4);
+            std::string text = std::to_string(info.score);
+            if (info.score > 0) text.insert(text.begin(), '+');
+            text += "  ";
+            text.append(line, line.find(" pv ") + 4);
+            lines[info.number].text = std::move(text);
             continue;
         }
         const std::vector<std::string> moves = pvMovesOf(line);

@@ -20,7 +20,7 @@ inline constexpr std::int32_t mateResultScore = 30000;
 inline constexpr std::int32_t mateLineScore = 100000;
 
 // What a UCI info line says: its MultiPV number (1 when it names none), depth and score, a mate
-// as +-30000 with its distance beside it.
+// as +-30000 with its distance beside it. Numbers are held within +-1,000,000,000.
 struct UciInfoLine {
     std::int32_t number = 1;
     std::int32_t depth = 0;

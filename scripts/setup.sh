@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libcairo2-dev libpango1.0-dev
+  libsdl2-dev libx11-dev libcairo2-dev libpango1.0-dev
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   libssl-dev zlib1g-dev
   stockfish fairy-stockfish

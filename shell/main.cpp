@@ -1,6 +1,9 @@
 // Tovrin's whole life: start-up, the event loop on the UI thread, and shutdown in a fixed order.
 // Any start-up failure ends the program with exit code 2 and no window.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -15,6 +18,7 @@
 #include "core/text_util.h"
 #include "platform/draw/pixel_image.h"
 #include "platform/program_folder.h"
+#include "platform/window/display_loss.h"
 #include "platform/window/native_window.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/canvas.h"
@@ -33,12 +37,23 @@ constexpr int windowWidth = 1350;
 constexpr int windowHeight = 898;
 constexpr int iconSize = 64;
 
+// Losing the display ends the program with this code, within a second.
+constexpr int displayLostExitCode = 1;
+// How long the threads get to stop first; the engines die with the process anyway.
+constexpr std::chrono::milliseconds displayLostStopLimit{600};
+
 struct Running {
     bool windowSystem = false;
     platform::NativeWindow* window = nullptr;
     std::thread engineWorkerThread;
     std::thread frameTickThread;
+    // Cleared by each thread as it returns: what an ending without joins waits for.
+    std::atomic<bool> engineWorkerBusy{false};
+    std::atomic<bool> frameTickBusy{false};
 };
+
+// main's record, for the display-loss handler; a global would be destroyed by exit handlers.
+Running* liveRun = nullptr;
 
 // The checkers engine reads these on its first job; a missing or cut file is a broken install.
 void checkDataFile(const char* name, std::uintmax_t bytes)
@@ -80,12 +95,20 @@ void startUp(Running& running)
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
 
     engineChannel.window = mainWindow;
-    running.engineWorkerThread = std::thread([] { engineWorkerLoop(engineChannel); });
+    running.engineWorkerBusy = true;
+    running.engineWorkerThread = std::thread([&running] {
+        engineWorkerLoop(engineChannel);
+        running.engineWorkerBusy = false;
+    });
     newGame(GameKind::Chess, GameMode::PlayPersona);
     sayLine(0, true);
     requestRepaint();
     paintWindow(running.window);
-    running.frameTickThread = std::thread(frameTickLoop);
+    running.frameTickBusy = true;
+    running.frameTickThread = std::thread([&running] {
+        frameTickLoop();
+        running.frameTickBusy = false;
+    });
 }
 
 void runEventLoop(platform::NativeWindow* window)
@@ -126,11 +149,30 @@ void shutDown(Running& running)
     running.window = nullptr;
     if (running.windowSystem) platform::stopWindowSystem();
 }
+
+// The display is gone, and the window and all drawing with it. The threads are stopped first, the
+// engine worker with its engines, but never joined or waited for without a limit: the thread that
+// noticed the loss may be one of them, even holding the channel's lock. Ending without exit
+// handlers leaves every object alive for a thread that has not stopped by then.
+void endAfterDisplayLoss()
+{
+    frameTickStop.exchange(1);
+    const auto limit = std::chrono::steady_clock::now() + displayLostStopLimit;
+    bool workerTold = false;
+    while (std::chrono::steady_clock::now() < limit) {
+        workerTold = workerTold || tryRequestEngineWorkerStop(engineChannel);
+        if (workerTold && !liveRun->engineWorkerBusy && !liveRun->frameTickBusy) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::_Exit(displayLostExitCode);
+}
 } // namespace
 
 int main()
 {
     Running running;
+    liveRun = &running;
+    platform::setDisplayLostHandler(endAfterDisplayLoss);
     int exitCode = 0;
     try {
         startUp(running);

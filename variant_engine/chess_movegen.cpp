@@ -1,8 +1,14 @@
 #include "variant_engine/chess_movegen.h"
 
+#include <cassert>
+
 namespace {
 
-void addMove(MoveList& list, int from, int to, int kind) { list.moves[list.count++] = makeMove(from, to, kind); }
+void addMove(MoveList& list, int from, int to, int kind)
+{
+    assert(list.count < maxMoves); // maxMoves bounds every position the reader accepts
+    list.moves[list.count++] = makeMove(from, to, kind);
+}
 
 void addPromotions(MoveList& list, int from, int to)
 {

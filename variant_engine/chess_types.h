@@ -59,8 +59,15 @@ constexpr int moveKind(ChessMove m) { return m >> 12; }
 constexpr bool isPromotion(ChessMove m) { return (m >> 12) >= PromoteKnight; }
 constexpr int promotionType(ChessMove m) { return Knight + ((m >> 12) - PromoteKnight); }
 
-// 218 is the most legal moves any chess position has; the margin costs nothing.
-constexpr int maxMoves = 256;
+// The most legal moves of any position readChessFen accepts, however many queens it holds and
+// whether or not a game can reach it. Count each move by its target square and the line it
+// arrives on. Every move but a knight's (castling, en passant and double pushes too) runs along
+// one of the 8 queen lines and is made by the first piece on it, so a (target, line) pair holds
+// at most one move, four for a promotion. The board has 420 such pairs (3 at a corner, 5 on an
+// edge, 8 inside); no move targets a square of ours, and a knight never has more jumps than its
+// square has lines, nor our king's square fewer than 3 lines. At most 22 pawn moves promote
+// (8 pushes, 14 captures), each adding 3: 420 - 3 + 22 x 3 = 483.
+constexpr int maxMoves = 483;
 
 struct MoveList {
     std::array<ChessMove, maxMoves> moves;

@@ -1,6 +1,7 @@
 #include "variant_engine/shogi_movegen.h"
 
 #include <bit>
+#include <cassert>
 
 namespace shogi {
 
@@ -51,7 +52,8 @@ struct Situation {
     SquareSet evasions;                  // in single check: the checker and the squares between
     SquareSet blocks;                    // the squares between alone, where a drop may go
     std::array<std::int8_t, squareCount> pinned{}; // direction from the king, -1 when free
-    std::array<std::array<std::uint8_t, 40>, kindCount> byKind{};
+    // The reader allows no more than the set: 38 pieces besides the kings.
+    std::array<std::array<std::uint8_t, 38>, kindCount> byKind{};
     std::array<int, kindCount> kindSize{};
     SquareSet emptySquares;
     unsigned pawnFiles = 0; // files holding an unpromoted pawn of ours
@@ -114,7 +116,11 @@ void survey(const Position& p, Situation& s)
     }
 }
 
-void push(MoveList& list, Move move) { list.moves[list.count++] = move; }
+void push(MoveList& list, Move move)
+{
+    assert(list.count < maxMoves); // maxMoves bounds every position the reader accepts
+    list.moves[list.count++] = move;
+}
 
 void addPieceMoves(const Position& p, const Situation& s, int from, MoveList& list)
 {

@@ -76,8 +76,13 @@ constexpr bool isPromotion(Move m) { return (m >> 14) & 1; }
 constexpr bool isDrop(Move m) { return moveFrom(m) >= dropBase; }
 constexpr int dropType(Move m) { return moveFrom(m) - dropBase; }
 
-// 593 is the most legal moves any shogi position has.
-constexpr int maxMoves = 640;
+// The most legal moves of any position readPositionText accepts: at most 7 drops on each empty
+// square, of which there are 80 less one per piece of ours on the board, plus those pieces'
+// moves. On an empty board a rook has at most 32 moves (16 targets, with and without promotion),
+// a bishop 24, a silver or a lance 10, the king 8, and every other piece 7 or fewer, so only the
+// first four kinds gain on the drops their squares take: 80 x 7 + 1 (king) + 2 x 25 (rooks)
+// + 2 x 17 (bishops) + 4 x 3 (silvers) + 4 x 3 (lances) = 669.
+constexpr int maxMoves = 669;
 
 struct MoveList {
     std::array<Move, maxMoves> moves;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/window/display_loss.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -112,6 +114,7 @@ void startWindowSystem()
         throw std::runtime_error("window");
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    watchForDisplayLoss();
 }
 
 void stopWindowSystem()
@@ -157,7 +160,8 @@ void closeNativeWindow(NativeWindow* window)
 
 void postNativeMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam)
 {
-    if (postedEventType == static_cast<Uint32>(-1)) return;
+    // Pushing an event wakes the waiting thread through the display's connection.
+    if (postedEventType == static_cast<Uint32>(-1) || displayLost()) return;
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = postedEventType;

@@ -96,6 +96,13 @@ TEST(EngineLines, ScoresMatesAndPointsOfView)
         {"centipawns, side 1", &second, "info depth 5 score cp 35 pv b1b2", -35, 35, "Nb1b2   -0.35"},
         {"centipawns below zero, side 0", &first, "info depth 5 score cp -120 upperbound pv b1b2", -120, -120,
          "Nb1b2   -1.20"},
+        // Numbers whose turn, or that no int at all, could hold are held at +-1,000,000,000.
+        {"the lowest int, side 1", &second, "info depth 5 score cp -2147483648 pv a1a2", 1000000000, -1000000000,
+         "Na1a2   +10000000.00"},
+        {"more digits than any int, side 1", &second, "info depth 5 score cp 99999999999999999999 pv a1a2",
+         -1000000000, 1000000000, "Na1a2   -10000000.00"},
+        {"side 1 mated in the lowest int", &second, "info depth 5 score mate -2147483648 pv a1a2", 30000, 999900000,
+         "Na1a2   #+1000000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +115,17 @@ TEST(EngineLines, ScoresMatesAndPointsOfView)
         EXPECT_EQ(result.lineScores[0], c.lineScore);
         EXPECT_EQ(result.lineTexts[0], c.text);
     }
+}
+
+// Engine numbers are read as atoi reads them (a plus sign, trailing letters, no digits as 0), but
+// held far beyond any real value instead of wrapping or being undefined, as atoi's were.
+TEST(EngineLines, NumbersAreReadAsAtoiDoesButHeldWithinALimit)
+{
+    const UciInfoLine info = readUciInfoLine({"info", "depth", "4294967297", "multipv", "+3x", "score", "cp", "-"});
+    EXPECT_EQ(info.depth, 1000000000);
+    EXPECT_EQ(info.number, 3);
+    EXPECT_TRUE(info.scored);
+    EXPECT_EQ(info.score, 0);
 }
 
 TEST(EngineLines, EqualScoresKeepTheirOrderAndPlayLinesShowTheWholeLine)

@@ -1,5 +1,6 @@
 // The real program, started with SDL's dummy video and audio drivers: it opens its window, starts
-// its engine, and ends cleanly on a quit; a broken install ends it at once with exit code 2.
+// its engine, and ends cleanly on a quit; a broken install ends it at once with exit code 2. On a
+// virtual X display that goes away under it, it ends as well, engines and all.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/process_basics.h"
 #include "tests/support/scratch_folder.h"
 
@@ -16,6 +18,9 @@ namespace fs = std::filesystem;
 
 // Only a hang reaches it.
 constexpr int exitLimitMs = 60000;
+// The program ends within a second of losing its display; only a hang, or a machine far too
+// busy, takes this long.
+constexpr int displayLossLimitMs = 10000;
 
 const std::vector<std::pair<std::string, std::string>> dummyDrivers = {
     {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
@@ -33,6 +38,25 @@ fs::path copyProgramFolder(const fs::path& into, const std::string& leaveOut)
         }
     }
     return into / "tovrin";
+}
+
+constexpr const char* xvfbPath = "/usr/bin/Xvfb";
+
+// Starts a virtual X server on a display number it picks itself (free, whatever else runs on
+// the machine); the number, or an empty text when the server did not come up.
+std::string startVirtualDisplay(platform::ChildProcess& server)
+{
+    platform::startChild(server, xvfbPath, {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+    // Its warnings share the pipe; the number comes alone on its line once the server listens.
+    std::string output;
+    for (int reads = 0; reads < 600; ++reads) {
+        for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = output.substr(start, end - start);
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+        }
+        if (platform::readFromChild(server, output, 100) == platform::ChildOutput::Closed) break;
+    }
+    return {};
 }
 
 // Waits until the program has started a child (its engine); the bound only guards a hang.
@@ -80,4 +104,26 @@ TEST(ProgramLifecycle, AWindowPictureThatIsNoImageEndsTheStartUp)
     const int pid = platform::startProgram(program, dummyDrivers);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(platform::waitForExitCode(pid, exitLimitMs), 2);
+}
+
+TEST(ProgramLifecycle, LosingItsXvfbDisplayEndsTheProgramAndItsEngines)
+{
+    if (!fs::exists(xvfbPath)) GTEST_SKIP() << "no Xvfb on this machine";
+    platform::ChildProcess server;
+    const std::string display = startVirtualDisplay(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const int pid = platform::startProgram(fs::path(TOVRIN_PROGRAM_DIR) / "tovrin", {{"DISPLAY", ":" + display},
+                                                                                    {"SDL_VIDEODRIVER", "x11"},
+                                                                                    {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_GT(pid, 0);
+    // The engine starts once the window is up on the display.
+    const std::vector<int> engines = waitForChildren(pid);
+    ASSERT_FALSE(engines.empty()) << "the program started no engine";
+
+    platform::stopChild(server); // the X server dies: every connection to it breaks
+    // It used to hang for good in its exit handlers. A lost display is a failure: not exit code 0.
+    const int exitCode = platform::waitForExitCode(pid, displayLossLimitMs);
+    EXPECT_NE(exitCode, -1) << "still running";
+    EXPECT_NE(exitCode, 0);
+    for (const int engine : engines) EXPECT_FALSE(platform::processExists(engine)) << "engine " << engine << " left";
 }

@@ -1,19 +1,15 @@
 // Our move generator against Debian's stockfish: the same moves, with the same ids, and the
 // same number of leaves below each of them.
+#include "perft_divide.h"
 #include "variant_engine/chess_fen.h"
-#include "variant_engine/chess_movegen.h"
-#include "variant_engine/chess_notation.h"
-#include "variant_engine/child_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 namespace {
 
 constexpr const char* stockfishPath = "/usr/games/stockfish";
-constexpr int patienceMs = 60000;
 
 struct PerftCase {
     const char* name;
@@ -48,47 +44,11 @@ const PerftCase perftCases[] = {
 
 class PerftWithStockfish : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        platform::startChild(stockfish, stockfishPath);
-        platform::writeLineToChild(stockfish, "uci");
-        std::string line;
-        ASSERT_TRUE(readChildLineWithPrefix(stockfish, reader, "uciok", line, patienceMs));
-    }
-    static void TearDownTestSuite() { platform::stopChild(stockfish); }
+    static void SetUpTestSuite() { startPerftEngine(stockfish, stockfishPath); }
+    static void TearDownTestSuite() { platform::stopChild(stockfish.child); }
 
-    // Stockfish's "go perft" answer: leaves below each move, by move id.
-    static std::map<std::string, std::uint64_t> stockfishDivide(const std::string& fen, int depth)
-    {
-        platform::writeLineToChild(stockfish, "position fen " + fen);
-        platform::writeLineToChild(stockfish, "go perft " + std::to_string(depth));
-        std::map<std::string, std::uint64_t> divide;
-        std::string line;
-        while (readChildLine(stockfish, reader, line, patienceMs)) {
-            if (line.starts_with("Nodes searched")) return divide;
-            const std::size_t colon = line.find(": ");
-            if (colon != std::string::npos) divide[line.substr(0, colon)] = std::stoull(line.substr(colon + 2));
-        }
-        ADD_FAILURE() << "stockfish gave no perft answer for " << fen;
-        return divide;
-    }
-
-    static inline platform::ChildProcess stockfish;
-    static inline ChildLineReader reader;
+    static inline PerftEngine stockfish;
 };
-
-std::map<std::string, std::uint64_t> ourDivide(const ChessPosition& p, int depth)
-{
-    std::map<std::string, std::uint64_t> divide;
-    MoveList legal;
-    generateLegalMoves(p, legal);
-    for (int i = 0; i < legal.count; ++i) {
-        ChessPosition next = p;
-        applyMove(next, legal.moves[i]);
-        divide[moveIdText(legal.moves[i])] = perft(next, depth - 1);
-    }
-    return divide;
-}
 
 } // namespace
 
@@ -97,8 +57,8 @@ TEST_F(PerftWithStockfish, EveryMoveAndLeafCountAgrees)
     for (const PerftCase& c : perftCases) {
         ChessPosition p;
         ASSERT_TRUE(readChessFen(c.fen, p)) << c.name;
-        const std::map<std::string, std::uint64_t> ours = ourDivide(p, c.depth);
-        EXPECT_EQ(ours, stockfishDivide(c.fen, c.depth)) << c.name << ": " << c.fen;
+        const Divide ours = chessDivide(p, c.depth);
+        EXPECT_EQ(ours, engineDivide(stockfish, c.fen, c.depth)) << c.name << ": " << c.fen;
 
         std::uint64_t total = 0;
         for (const auto& [id, leaves] : ours) total += leaves;

@@ -1,18 +1,15 @@
 // Our shogi move generator against Debian's fairy-stockfish: the same moves, with the same ids,
 // and the same number of leaves below each of them.
-#include "variant_engine/child_lines.h"
-#include "variant_engine/shogi_movegen.h"
+#include "perft_divide.h"
 #include "variant_engine/shogi_text.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 namespace {
 
 constexpr const char* fairyStockfishPath = "/usr/games/fairy-stockfish";
-constexpr int patienceMs = 60000;
 
 struct PerftCase {
     const char* name;
@@ -40,48 +37,13 @@ class ShogiPerftWithFairyStockfish : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        platform::startChild(engine, fairyStockfishPath);
-        platform::writeLineToChild(engine, "uci");
-        std::string line;
-        ASSERT_TRUE(readChildLineWithPrefix(engine, reader, "uciok", line, patienceMs));
-        platform::writeLineToChild(engine, "setoption name UCI_Variant value shogi");
+        startPerftEngine(engine, fairyStockfishPath);
+        platform::writeLineToChild(engine.child, "setoption name UCI_Variant value shogi");
     }
-    static void TearDownTestSuite() { platform::stopChild(engine); }
+    static void TearDownTestSuite() { platform::stopChild(engine.child); }
 
-    // fairy-stockfish's "go perft" answer: leaves below each move, by move id.
-    static std::map<std::string, std::uint64_t> engineDivide(const std::string& text, int depth)
-    {
-        platform::writeLineToChild(engine, "position fen " + text);
-        platform::writeLineToChild(engine, "go perft " + std::to_string(depth));
-        std::map<std::string, std::uint64_t> divide;
-        std::string line;
-        while (readChildLine(engine, reader, line, patienceMs)) {
-            if (line.starts_with("Nodes searched")) return divide;
-            const std::size_t colon = line.find(": ");
-            if (colon != std::string::npos && colon <= 5) {
-                divide[line.substr(0, colon)] = std::stoull(line.substr(colon + 2));
-            }
-        }
-        ADD_FAILURE() << "fairy-stockfish gave no perft answer for " << text;
-        return divide;
-    }
-
-    static inline platform::ChildProcess engine;
-    static inline ChildLineReader reader;
+    static inline PerftEngine engine;
 };
-
-std::map<std::string, std::uint64_t> ourDivide(const shogi::Position& p, int depth)
-{
-    std::map<std::string, std::uint64_t> divide;
-    shogi::MoveList legal;
-    shogi::generateLegalMoves(p, legal);
-    for (int i = 0; i < legal.count; ++i) {
-        shogi::Position next = p;
-        shogi::applyMove(next, legal.moves[i]);
-        divide[shogi::moveIdText(legal.moves[i])] = shogi::perft(next, depth - 1);
-    }
-    return divide;
-}
 
 } // namespace
 
@@ -90,8 +52,8 @@ TEST_F(ShogiPerftWithFairyStockfish, EveryMoveAndLeafCountAgrees)
     for (const PerftCase& c : perftCases) {
         shogi::Position p;
         ASSERT_TRUE(shogi::readPositionText(c.text, p)) << c.name;
-        const std::map<std::string, std::uint64_t> ours = ourDivide(p, c.depth);
-        const std::map<std::string, std::uint64_t> theirs = engineDivide(c.text, c.depth);
+        const Divide ours = shogiDivide(p, c.depth);
+        const Divide theirs = engineDivide(engine, c.text, c.depth);
         EXPECT_EQ(ours.size(), theirs.size()) << c.name << ": " << c.text;
         for (const auto& [id, leaves] : theirs) {
             const auto found = ours.find(id);
