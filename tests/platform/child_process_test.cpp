@@ -130,8 +130,13 @@ TEST(ChildProcess, WritingToAChildThatHasGoneFailsInsteadOfKillingUs)
 {
     ChildProcess child;
     platform::startChild(child, "/bin/true");
-    readToEnd(child); // the output ends when the child has exited
-    // A child gone is an engine closed, whatever its exit raced with; no child at all is a misuse.
+    readToEnd(child);
+    // The output can end before the process does (a program may close its output at exit), so
+    // wait until it is gone: then its input is closed too.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    while (!processEnded(std::to_string(child.pid)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    // A child gone is an engine closed; no child at all is a misuse.
     std::string failure;
     try {
         platform::writeLineToChild(child, "uci");
