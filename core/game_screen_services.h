@@ -1,5 +1,6 @@
 // What the game logic needs from the board and game screens: board input, move feedback,
-// practice judgement and the command dispatcher. The game screens define all of these.
+// practice judgement and the command dispatcher. The game screens define the functions; the
+// data is defined in core/game_screen_services.cpp.
 #pragma once
 
 #include <cstdint>

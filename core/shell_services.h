@@ -1,5 +1,6 @@
 // What the game logic needs from the application shell: the main window and its messages,
-// repaint requests, the settings it reads and sound. The shell defines all of these.
+// repaint requests, the settings it reads and sound. The shell defines the functions; the data
+// is defined in core/shell_services.cpp.
 #pragma once
 
 #include <cstdint>

@@ -40,23 +40,12 @@ void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 
 // What the game logic asks of the game screen, the tournament screens, the position editor and
-// the Link client; held here with their starting values until those parts exist.
+// the Link client, standing in until those parts exist; their data is defined in core.
 #include "core/game_screen_services.h"
 #include "core/link_client_services.h"
 #include "core/position_editor_services.h"
 #include "core/shell_services.h"
 #include "core/tournament_screen_services.h"
-
-std::int32_t selectedSquare = -1;
-std::int32_t dragSquare = -1;
-std::vector<std::int32_t> jumpPath;
-std::vector<std::int32_t> moveChooser;
-std::deque<std::pair<std::int32_t, std::int32_t>> premoveQueue;
-std::deque<std::int32_t> clickQueue;
-std::uint8_t premovesOn = 1;
-std::vector<UserArrow> userArrows;
-std::int32_t candidateListPage = 0;
-std::int32_t practiceListPage = 0;
 
 void clearBoardInput()
 {
@@ -83,11 +72,6 @@ std::u16string resultReasonText() { return {}; }
 void resetPanelCounters() {}
 void runCommand(CommandId) {}
 
-std::uint8_t tourneyGameActive = 0;
-std::uint8_t runAiMatches = 0;
-std::uint8_t aiMoveWaiting = 0;
-std::int32_t tournamentTab = 0;
-std::int32_t liveGridBoards = 0;
 void setRunAiMatches(bool on)
 {
     runAiMatches = on ? 1 : 0;
@@ -96,15 +80,6 @@ void setRunAiMatches(bool on)
 void runTournamentCommand(std::int32_t) {}
 void runLinkTabCommand(CommandId) {}
 
-std::uint8_t editorActive = 0;
-std::string editorBoard;
-std::array<std::uint8_t, boardCells> editorPromoted{};
-std::string editorHand;
-std::int32_t editorSideToMove = 0;
-std::int32_t editorPaletteChoice = -1;
-std::int32_t editorError = 0;
-
-std::uint8_t applyingRemoteMove = 0;
 bool linkClientConnected() { return false; }
 void queueClientLine(std::string) {}
 

@@ -1,16 +1,5 @@
 #include "tests/doubles/recording.h"
 
-std::int32_t selectedSquare = -1;
-std::int32_t dragSquare = -1;
-std::vector<std::int32_t> jumpPath;
-std::vector<std::int32_t> moveChooser;
-std::deque<std::pair<std::int32_t, std::int32_t>> premoveQueue;
-std::deque<std::int32_t> clickQueue;
-std::uint8_t premovesOn = 1;
-std::vector<UserArrow> userArrows;
-std::int32_t candidateListPage = 0;
-std::int32_t practiceListPage = 0;
-
 // Does what the real one promises to the game logic, so that state checks after it hold.
 void clearBoardInput()
 {

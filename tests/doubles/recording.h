@@ -1,6 +1,7 @@
 // Stand-ins for the shell and screen services: every call is recorded in serviceCalls, answers
-// come from serviceReplies. resetServiceDoubles() puts calls, answers and the services' globals
-// back to their start values; call it at the start of each test that uses them.
+// come from serviceReplies. resetServiceDoubles() empties the calls, resets the answers and puts
+// the data seams core defines back to their start values (the repaint flags clear); call it at
+// the start of each test that uses them.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include "core/position_editor_services.h"
 #include "core/shell_services.h"
 #include "core/tournament_screen_services.h"
-
-// Stand-ins for the position editor and Link client keep their state in the globals those
-// headers declare; resetServiceDoubles puts it back too.
 
 // What a test passes as the main window.
 struct ShellWindow {
