@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/engine_channel.h"
-#include "core/engine_worker.h"
-#include "core/game_session.h"
-#include "core/persona.h"
+#include "core/session/engine_channel.h"
+#include "core/session/engine_worker.h"
+#include "core/session/game_session.h"
+#include "core/session/persona.h"
 #include "core/text_tables.h"
 #include "core/text_util.h"
 #include "platform/draw/pixel_image.h"

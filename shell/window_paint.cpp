@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/game_screen_services.h"
-#include "core/game_session.h"
+#include "core/session/game_session.h"
 #include "core/live_game.h"
 #include "core/position_editor_services.h"
 #include "core/shell_services.h"

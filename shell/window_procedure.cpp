@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/game_screen_services.h"
-#include "core/game_clock.h"
+#include "core/session/game_clock.h"
 #include "core/live_game.h"
-#include "core/persona.h"
+#include "core/session/persona.h"
 #include "core/position_editor_services.h"
-#include "core/session_engine.h"
+#include "core/session/session_engine.h"
 #include "core/tournament_screen_services.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"

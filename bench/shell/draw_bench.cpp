@@ -49,8 +49,12 @@ std::vector<std::u16string> screenTexts()
                                     u"Tie-break", u"Standings", u"Result", u"Spectators", u"Connected", u"Draw"};
     for (int i = 0; i < 150; ++i) {
         std::u16string text = words[i % 12];
-        for (int k = 0; k < i % 5; ++k) text += u" " + std::u16string(words[(i * 7 + k) % 12]);
-        text += u" " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+        for (int k = 0; k < i % 5; ++k) {
+            text += u' ';
+            text += words[(i * 7 + k) % 12];
+        }
+        text += u' ';
+        text += static_cast<char16_t>(u'0' + i % 10);
         texts.push_back(text);
     }
     return texts;

@@ -423,7 +423,11 @@ TEST_F(WindowProcedure, RightDragsToggleArrowsAndMarksOfTheShownPosition)
 
 TEST_F(WindowProcedure, TheSixHundredAndFirstArrowPushesOutTheOldest)
 {
-    for (int i = 0; i < 600; ++i) userArrows.push_back({i % 64, (i + 1) % 64, 0, "p" + std::to_string(i)});
+    for (int i = 0; i < 600; ++i) {
+        std::string text = "p";
+        text += std::to_string(i);
+        userArrows.push_back({i % 64, (i + 1) % 64, 0, text});
+    }
     rightClick(12, 28);
     ASSERT_EQ(userArrows.size(), 600u);
     EXPECT_EQ(userArrows.front().positionText, "p1");

@@ -14,14 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/engine_channel.h"
-#include "core/engine_worker.h"
-#include "core/game_session.h"
+#include "core/session/engine_channel.h"
+#include "core/session/engine_worker.h"
+#include "core/session/game_session.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
-#include "core/persona.h"
+#include "core/session/persona.h"
 #include "core/rules_service.h"
-#include "core/session_engine.h"
+#include "core/session/session_engine.h"
 #include "core/text_tables.h"
 #include "tests/doubles/recording.h"
 #include "tests/support/engine_folder.h"

@@ -1,18 +1,18 @@
-#include "core/session_engine.h"
+#include "core/session/session_engine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
 #include "core/draw_rules.h"
-#include "core/engine_channel.h"
-#include "core/game_clock.h"
+#include "core/session/engine_channel.h"
+#include "core/session/game_clock.h"
 #include "core/game_screen_services.h"
-#include "core/game_session.h"
+#include "core/session/game_session.h"
 #include "core/live_game.h"
-#include "core/mistake_review.h"
+#include "core/session/mistake_review.h"
 #include "core/move_tree.h"
-#include "core/persona.h"
+#include "core/session/persona.h"
 #include "core/position_editor_services.h"
 #include "core/rules_service.h"
 #include "core/shell_services.h"

@@ -1,6 +1,6 @@
 // The engine channel and worker: one request slot, job-id cancellation, failures that reset the
 // engines, and the checkers data files checked on the first job.
-#include "core/engine_worker.h"
+#include "core/session/engine_worker.h"
 
 #include <gtest/gtest.h>
 

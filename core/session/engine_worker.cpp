@@ -1,8 +1,8 @@
-#include "core/engine_worker.h"
+#include "core/session/engine_worker.h"
 
 #include <stdexcept>
 
-#include "core/engine_play.h"
+#include "core/engine_play/engine_play.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game_session.h"
-#include "core/persona.h"
+#include "core/session/game_session.h"
+#include "core/session/persona.h"
 #include "tests/support/live_game_harness.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // still, increments and byoyomi, the low-time warning and the flag fall.
 #include <gtest/gtest.h>
 
-#include "core/game_clock.h"
+#include "core/session/game_clock.h"
 #include "core/text_util.h"
 #include "tests/support/live_game_harness.h"
 

@@ -1,7 +1,7 @@
 // The weak levels: candidate weights by distance from the best score, the seeded choice with its
 // random blunders, the candidates read from a multi-line search, and each level's play with the
 // real engines of each game.
-#include "core/weak_levels.h"
+#include "core/engine_play/weak_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "core/engine_play.h"
-#include "core/engine_worker.h"
+#include "core/engine_play/checkers_engine_setup.h"
+#include "core/engine_play/engine_play.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
 #include "tests/support/engine_folder.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/game_session.h"
-#include "core/mistake_review.h"
+#include "core/session/game_session.h"
+#include "core/session/mistake_review.h"
 #include "tests/support/live_game_harness.h"
 
 namespace {

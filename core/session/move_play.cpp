@@ -4,15 +4,15 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "core/engine_channel.h"
-#include "core/game_clock.h"
+#include "core/session/engine_channel.h"
+#include "core/session/game_clock.h"
 #include "core/game_screen_services.h"
-#include "core/game_session.h"
+#include "core/session/game_session.h"
 #include "core/link_client_services.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
 #include "core/rules_service.h"
-#include "core/session_engine.h"
+#include "core/session/session_engine.h"
 #include "core/shell_services.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "core/persona.h"
+#include "core/session/persona.h"
 
 #include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
 
-#include "core/game_session.h"
+#include "core/session/game_session.h"
 #include "core/live_game.h"
 #include "core/shell_services.h"
 #include "core/text_tables.h"

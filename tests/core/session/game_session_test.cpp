@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/game_clock.h"
+#include "core/session/game_clock.h"
 #include "core/text_util.h"
 #include "tests/support/live_game_harness.h"
 

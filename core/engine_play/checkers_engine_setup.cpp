@@ -1,7 +1,8 @@
-// The checkers engine's one-time set-up from the data files of the current folder. Apart from the
-// worker loop, so that tools can set the engine up without the engine channel.
-#include "core/checkers_engine_services.h"
-#include "core/engine_worker.h"
+// Apart from the worker loop, so that tools set the engine up without the engine channel.
+#include "core/engine_play/checkers_engine_setup.h"
+
+#include "checkers_engine/engine_attach.h"
+#include "core/checkers_board.h"
 #include "core/text_util.h"
 
 void initCheckersEngine(EngineContext& context)

@@ -1,10 +1,10 @@
-#include "core/mistake_review.h"
+#include "core/session/mistake_review.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "core/game_screen_services.h"
-#include "core/game_session.h"
+#include "core/session/game_session.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
 #include "core/shell_services.h"

@@ -1,7 +1,7 @@
 // Engine play and analysis: the engines' lines read into a result (points of view, mates, line
 // order and the window of the reported lines), the joke openings, the legality rules of the
 // best move, and full-strength play and analysis with the real engines of each game.
-#include "core/engine_play.h"
+#include "core/engine_play/engine_play.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/checkers_text.h"
-#include "core/engine_worker.h"
+#include "core/engine_play/checkers_engine_setup.h"
 #include "core/rules_service.h"
 #include "tests/support/engine_folder.h"
 #include "tests/support/real_engines.h"

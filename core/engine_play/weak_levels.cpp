@@ -1,4 +1,4 @@
-#include "core/weak_levels.h"
+#include "core/engine_play/weak_levels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <map>
 #include <random>
 
-#include "core/checkers_engine_services.h"
+#include "checkers_engine/checkers_search.h"
 #include "core/checkers_text.h"
-#include "core/engine_play.h"
+#include "core/engine_play/engine_play.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
 

@@ -1,11 +1,11 @@
-#include "core/game_clock.h"
+#include "core/session/game_clock.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "core/game_screen_services.h"
-#include "core/game_session.h"
+#include "core/session/game_session.h"
 #include "core/live_game.h"
 #include "core/shell_services.h"
 #include "core/text_tables.h"

@@ -1,4 +1,4 @@
-#include "core/engine_play.h"
+#include "core/engine_play/engine_play.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,12 +6,12 @@
 #include <map>
 #include <stdexcept>
 
-#include "core/checkers_engine_services.h"
+#include "checkers_engine/checkers_search.h"
 #include "core/checkers_movegen.h"
 #include "core/checkers_text.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
-#include "core/weak_levels.h"
+#include "core/engine_play/weak_levels.h"
 
 namespace {
 
@@ -164,8 +164,8 @@ EngineResult readSearchReply(const EngineRequest& request, const PositionState& 
         }
         if (!analysis) {
             SearchLine& entry = lines[info.number];
-            entry.text = (info.score > 0 ? "+" : "") + std::to_string(info.score) + "  " +
-                         line.substr(line.find(" pv ") + 4);
+            entry.text = info.score > 0 ? "+" : "";
+            entry.text += std::to_string(info.score) + "  " + line.substr(line.find(" pv ") + 4);
             continue;
         }
         const std::vector<std::string> moves = pvMovesOf(line);

@@ -1,4 +1,4 @@
-#include "core/engine_channel.h"
+#include "core/session/engine_channel.h"
 
 EngineChannel engineChannel;
 

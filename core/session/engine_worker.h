@@ -4,24 +4,13 @@
 
 #include <optional>
 
-#include "core/engine_channel.h"
+#include "core/engine_play/checkers_engine_setup.h"
 #include "core/engine_process.h"
-
-// The checkers data files in the program folder and their exact sizes.
-inline constexpr const char* endgameDbFile = "egdb.bin";
-inline constexpr const char* nnueFile = "nnue.bin";
-inline constexpr std::size_t endgameDbFileBytes = 1666357;
-inline constexpr std::size_t nnueFileBytes = 618684;
-inline constexpr std::size_t transTableBytes = 16777216;
-inline constexpr std::size_t egdbCacheEntries = 524288;
+#include "core/session/engine_channel.h"
 
 // Body of the worker thread; returns once the channel is stopping. Its context, and with it
 // both engine programs, ends with it.
 void engineWorkerLoop(EngineChannel& channel);
-
-// The checkers engine's tables and data files, from the current folder. Throws "validation"
-// when a data file is missing, has the wrong size or does not load.
-void initCheckersEngine(EngineContext& context);
 
 // After a failed job: stops both programs and forgets Fairy's variant, so the next job starts afresh.
 void resetEngineContext(EngineContext& context);
