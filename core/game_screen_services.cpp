@@ -1,5 +1,5 @@
-// The game screens' data seams, defined once here beside their declarations. The game screens
-// supply only the functions.
+// The game screens' data seams, defined once here beside their declarations, and the selection
+// reset they share with the game session. The game screens supply the other functions.
 #include "core/game_screen_services.h"
 
 // Written by board input (game screens); postEngineJob, playMove and clearBoardInput reset them.
@@ -16,3 +16,11 @@ std::vector<UserArrow> userArrows;
 // Stepped by the game panels; postEngineJob resets them.
 std::int32_t candidateListPage = 0;
 std::int32_t practiceListPage = 0;
+
+void clearSelection()
+{
+    selectedSquare = -1;
+    dragSquare = -1;
+    jumpPath.clear();
+    moveChooser.clear();
+}

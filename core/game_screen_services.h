@@ -23,6 +23,9 @@ extern std::uint8_t premovesOn;
 
 // Empties the selection, both candidate lists, the queued premoves and clicks, and repaints.
 void clearBoardInput();
+// Empties the selection and both candidate lists, nothing else: postEngineJob and playMove reset
+// them so, and clearBoardInput starts so. Defined in core.
+void clearSelection();
 // Handles one click on a square (selection, premove, move matching, commit through playMove).
 void onBoardClick(std::int32_t square);
 // The side the local user may enter premoves for now, -1 none.

@@ -33,13 +33,6 @@ char inCaseOf(std::int32_t side, char letter)
     return static_cast<char>(side == 0 ? std::toupper(c) : std::tolower(c));
 }
 
-void clearSelection()
-{
-    selectedSquare = -1;
-    jumpPath.clear();
-    moveChooser.clear();
-}
-
 // The analysis on hand belongs to the current node and position.
 bool analysisOfThisPosition()
 {

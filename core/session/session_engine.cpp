@@ -59,14 +59,6 @@ bool moveCheckAwaitsThisNode()
     return currentNode != 0 && trainingNode >= 0 && trainingNode == current().parent;
 }
 
-void clearSelection()
-{
-    selectedSquare = -1;
-    dragSquare = -1;
-    jumpPath.clear();
-    moveChooser.clear();
-}
-
 // After an analysis: the review goes on to its next node, or the action waiting for the review
 // runs. True when one of them took over.
 bool continueReview()

@@ -3,10 +3,7 @@
 // Does what the real one promises to the game logic, so that state checks after it hold.
 void clearBoardInput()
 {
-    selectedSquare = -1;
-    dragSquare = -1;
-    jumpPath.clear();
-    moveChooser.clear();
+    clearSelection();
     premoveQueue.clear();
     clickQueue.clear();
     sceneDirty = 1;

@@ -1,5 +1,6 @@
-// Stand-ins for the shell and screen services: every call is recorded in serviceCalls, answers
-// come from serviceReplies. resetServiceDoubles() empties the calls, resets the answers and puts
+// Stand-ins for the services the shell and the screens give the game logic, and for the hooks and
+// painters the window calls in parts still to come: every call is recorded in serviceCalls,
+// answers come from serviceReplies. resetServiceDoubles() empties the calls, resets the answers and puts
 // the data seams core defines back to their start values (the repaint flags clear); call it at
 // the start of each test that uses them.
 #pragma once
@@ -52,6 +53,16 @@ struct ServiceCalls {
     std::vector<bool> runAiMatchesSwitches;
     std::vector<std::int32_t> tournamentCommands;
     std::vector<CommandId> linkTabCommands;
+
+    // The window's hooks into parts still to come (shell/pending_hooks.h): the calls without a
+    // record of their own, as "tournamentTick", "open <name>", "cancelPremoveTo <square>", ...
+    std::vector<std::string> hookCalls;
+    std::vector<std::pair<int, int>> sliderDrags;  // (command, x)
+    std::vector<std::string> clearedArrows;        // position texts
+    std::vector<std::string> editorCalls;          // "place <square>[ forced]", "move <from> <to>"
+    std::vector<std::pair<int, int>> padEvents;    // (pad, button)
+    // The painters of parts still to come (shell/pending_painters.h), by name, in calling order.
+    std::vector<std::string> painters;
 };
 
 struct ServiceReplies {
@@ -60,6 +71,16 @@ struct ServiceReplies {
     bool judgeTrainingMove = false;
     std::u16string resultReasonText;
     bool linkClientConnected = false;
+
+    // pickableSide answers this for a square of livePosition with a piece on it, -1 for an empty one.
+    std::int32_t pickableSide = -1;
+    bool tournamentHasUnsavedChanges = false;
+    bool openTourneyFile = false;
+    bool importGameFile = false;
+    bool sessionLoadPending = false;
+    bool cancelPremoveTo = false;
+    bool textEntryOpen = false;
+    bool moveChooserOpen = false;
 };
 
 extern ServiceCalls serviceCalls;

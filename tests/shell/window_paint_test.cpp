@@ -28,47 +28,9 @@
 #include "shell/text_entry_prompt.h"
 #include "shell/window_paint.h"
 #include "shell/window_procedure.h"
+#include "tests/doubles/recording.h"
 #include "tests/shell/pixel_checks.h"
 #include "tests/support/shell_data.h"
-
-namespace {
-bool textEntryAnswer = false;
-bool moveChooserAnswer = false;
-} // namespace
-
-void tournamentTick() {}
-bool tournamentHasUnsavedChanges() { return false; }
-void askBeforeQuitting() {}
-void leaveSpectatorScreen() {}
-void pickSpectatorGridBoard(int, int) {}
-void askBeforeOpeningTournament(const std::string&) {}
-bool openTourneyFile(const std::string&) { return false; }
-void closeTournamentJournal() {}
-bool importGameFile(const std::string&) { return false; }
-void showLoadFailureToast() {}
-bool sessionLoadPending() { return false; }
-bool loadBackupHeld() { return false; }
-void replayStep() {}
-void pollDiscovery() {}
-void applyRemoteMoves() {}
-void shutdownLink() {}
-void dragSlider(int, int) {}
-int pickableSide(int) { return -1; }
-std::int64_t loadFailureTime = noLoadFailureTime;
-std::int64_t promotionToastTime = 0;
-bool textEntryOpen() { return textEntryAnswer; }
-bool moveChooserOpen() { return moveChooserAnswer; }
-void clearUserArrows(const std::string&) {}
-bool cancelPremoveTo(int) { return false; }
-std::int32_t userArrowColour = 0;
-std::int32_t textEntryKind = 0;
-void onKeyDown(int) {}
-void onPadEvent(int, int) {}
-void editorPlacePiece(int, bool) {}
-void editorMovePiece(int, int) {}
-std::uint8_t paletteDragActive = 0;
-std::int64_t resultFlashTick = 0;
-std::int64_t spectatorPageTick = 0;
 
 namespace {
 constexpr std::uint32_t darkInkArgb = 0xFF080A0B;
@@ -163,13 +125,10 @@ protected:
 
     void SetUp() override
     {
-        textEntryAnswer = false;
-        moveChooserAnswer = false;
+        resetServiceDoubles();
         loadFailureTime = noLoadFailureTime;
         promotionToastTime = 0;
-        screenState = ScreenState::Game;
         motionLevel = 0; // no glow and no effects layer unless a test asks for them
-        reducedMotion = 0;
         gameKind = GameKind::Chess;
         gameMode = GameMode::PlayPersona;
         boardWidth = 8;
@@ -189,13 +148,7 @@ protected:
         boardEffectKind = 0;
         boardEffectSquare = -1;
         timeControlOn = 0;
-        selectedSquare = -1;
-        dragSquare = -1;
         rightDragSquare = -1;
-        jumpPath.clear();
-        userArrows.clear();
-        premoveQueue.clear();
-        editorActive = 0;
         editorDragSource = -1;
         editorDragMoved = 0;
         paletteDragActive = 0;
@@ -285,7 +238,7 @@ TEST_F(FramePaint, FocusOutlineMarksTheFocusedButtonWhileThePadOrTheChooserHasTh
     };
     const Case cases[] = {
         {"pad focus", [] { padFocusMode = 1; }, true},
-        {"move chooser", [] { moveChooserAnswer = true; }, true},
+        {"move chooser", [] { serviceReplies.moveChooserOpen = true; }, true},
         {"neither", [] {}, false},
         {"pad focus on a full page",
          [] {
@@ -303,7 +256,7 @@ TEST_F(FramePaint, FocusOutlineMarksTheFocusedButtonWhileThePadOrTheChooserHasTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         padFocusMode = 0;
-        moveChooserAnswer = false;
+        serviceReplies.moveChooserOpen = false;
         screenState = ScreenState::Game;
         focusedCommand = 18;
         c.setup();
@@ -409,7 +362,7 @@ TEST_F(FramePaint, IdleBoardRuleNamesEveryStateThatMovesOrWaits)
     EXPECT_TRUE(boardIdle());
     const std::function<void()> busy[] = {
         [] { screenState = ScreenState::Settings; },
-        [] { textEntryAnswer = true; },
+        [] { serviceReplies.textEntryOpen = true; },
         [] { editorActive = 1; },
         [] { gameMode = GameMode::Analysis; },
         [] { viewedNode = 0; },
@@ -417,7 +370,7 @@ TEST_F(FramePaint, IdleBoardRuleNamesEveryStateThatMovesOrWaits)
         [] { rightDragSquare = 52; },
         [] { engineBusy = 1; },
         [] { livePosition.result = GameResult::FirstWins; },
-        [] { moveChooserAnswer = true; },
+        [] { serviceReplies.moveChooserOpen = true; },
         [] { jumpPath = {20}; },
         [] { userArrows.push_back({52, 36, 0xF5B638, "start"}); },
         [] { premoveQueue.emplace_back(12, 20); },
@@ -572,7 +525,7 @@ TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
     };
     paintFull(1260, 810);
     EXPECT_EQ(hitTest(400, 30), 0); // the chess tab, while no box is open
-    textEntryAnswer = true;
+    serviceReplies.textEntryOpen = true;
     enteredNames = {u"Ada", u"Bo"};
     positionEntryMode = 1;
     // Sizes outermost: the margin pattern is made once per size.
@@ -641,7 +594,7 @@ TEST_F(FramePaint, GlowGoesOnTheShownFrameOnlyOnTheGameScreen)
 
     const std::function<void()> quiet[] = {
         [] { screenState = ScreenState::Settings; },
-        [] { textEntryAnswer = true; },
+        [] { serviceReplies.textEntryOpen = true; },
         [] { motionLevel = 50; },
         [] { reducedMotion = 1; },
     };

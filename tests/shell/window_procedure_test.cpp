@@ -12,75 +12,6 @@
 #include "tests/doubles/recording.h"
 
 namespace {
-std::vector<std::string> hookCalls;
-int pickableAnswer = 0;
-bool unsavedAnswer = false;
-bool openAnswer = true;
-bool importAnswer = true;
-bool loadPendingAnswer = false;
-std::vector<std::pair<int, int>> sliderDrags;
-std::vector<std::string> clearedArrows;
-std::vector<std::string> editorCalls;
-bool cancelAnswer = false;
-std::vector<std::pair<int, int>> padEvents;
-} // namespace
-
-void tournamentTick() { hookCalls.push_back("tournamentTick"); }
-bool tournamentHasUnsavedChanges() { return unsavedAnswer; }
-void askBeforeQuitting() { hookCalls.push_back("askBeforeQuitting"); }
-void leaveSpectatorScreen() { hookCalls.push_back("leaveSpectatorScreen"); }
-void pickSpectatorGridBoard(int, int) { hookCalls.push_back("pickSpectatorGridBoard"); }
-void askBeforeOpeningTournament(const std::string& name) { hookCalls.push_back("ask " + name); }
-bool openTourneyFile(const std::string& name)
-{
-    hookCalls.push_back("open " + name);
-    return openAnswer;
-}
-void closeTournamentJournal() {}
-bool importGameFile(const std::string& name)
-{
-    hookCalls.push_back("import " + name);
-    return importAnswer;
-}
-void showLoadFailureToast() { hookCalls.push_back("loadFailureToast"); }
-bool sessionLoadPending() { return loadPendingAnswer; }
-bool loadBackupHeld() { return false; }
-void replayStep() { hookCalls.push_back("replayStep"); }
-void pollDiscovery() { hookCalls.push_back("pollDiscovery"); }
-void applyRemoteMoves() { hookCalls.push_back("applyRemoteMoves"); }
-void shutdownLink() {}
-void dragSlider(int command, int x) { sliderDrags.emplace_back(command, x); }
-int pickableSide(int square)
-{
-    return livePosition.board[static_cast<std::size_t>(square)] != '.' ? pickableAnswer : -1;
-}
-std::int64_t loadFailureTime = noLoadFailureTime;
-std::int64_t promotionToastTime = 0;
-bool textEntryOpen() { return false; }
-bool moveChooserOpen() { return false; }
-void clearUserArrows(const std::string& text) { clearedArrows.push_back(text); }
-bool cancelPremoveTo(int square)
-{
-    hookCalls.push_back("cancelPremoveTo " + std::to_string(square));
-    return cancelAnswer;
-}
-std::int32_t userArrowColour = 0;
-std::int32_t textEntryKind = 0;
-void onKeyDown(int) {}
-void onPadEvent(int pad, int button) { padEvents.emplace_back(pad, button); }
-void editorPlacePiece(int square, bool forced)
-{
-    editorCalls.push_back("place " + std::to_string(square) + (forced ? " forced" : ""));
-}
-void editorMovePiece(int from, int to)
-{
-    editorCalls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
-}
-std::uint8_t paletteDragActive = 0;
-std::int64_t resultFlashTick = 0;
-std::int64_t spectatorPageTick = 0;
-
-namespace {
 using platform::WindowEvent;
 using platform::WindowEventKind;
 
@@ -105,18 +36,7 @@ protected:
     void SetUp() override
     {
         resetServiceDoubles();
-        hookCalls.clear();
-        sliderDrags.clear();
-        clearedArrows.clear();
-        editorCalls.clear();
-        padEvents.clear();
-        cancelAnswer = false;
         hitRegions.clear();
-        userArrows.clear();
-        premoveQueue.clear();
-        clickQueue.clear();
-        selectedSquare = -1;
-        editorActive = 0;
         paletteDragActive = 0;
         editorDragSource = -1;
         editorDragMoved = 0;
@@ -130,11 +50,9 @@ protected:
         userArrowColour = 0;
         hoveredCommand = -1;
         dialogueFrequency = 4; // no idle remarks repainting in between
-        pickableAnswer = 0;
-        unsavedAnswer = false;
-        openAnswer = true;
-        importAnswer = true;
-        loadPendingAnswer = false;
+        serviceReplies.pickableSide = 0;
+        serviceReplies.openTourneyFile = true;
+        serviceReplies.importGameFile = true;
         canvasPlace = canvasPlacement(1260, 810);
         activeSlider = pressSquare = rightDragSquare = lastTapSquare = lastTapNode = -1;
         pieceDragActive = selectedOnPress = 0;
@@ -187,9 +105,9 @@ TEST_F(WindowProcedure, SquaresUnderThePointerFollowBoardSizeAndFlip)
 TEST_F(WindowProcedure, TimersRunTheirWorkInOrderAndOnlyTheirOwn)
 {
     onTimer(animationTimer, 1000000);
-    EXPECT_TRUE(hookCalls.empty());
+    EXPECT_TRUE(serviceCalls.hookCalls.empty());
     onTimer(pollTimer, 1000000);
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"tournamentTick", "pollDiscovery"}));
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"tournamentTick", "pollDiscovery"}));
 }
 
 TEST_F(WindowProcedure, ThePollTimerEndsTheMoveAnimationOnTime)
@@ -235,7 +153,7 @@ TEST_F(WindowProcedure, EachEngineMessagePlaysOneReplayStep)
     posted.message = engineOutputMessage;
     handleWindowEvent(posted, 0);
     handleWindowEvent(posted, 1);
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"replayStep", "applyRemoteMoves", "replayStep",
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"replayStep", "applyRemoteMoves", "replayStep",
                                                    "applyRemoteMoves"}));
 }
 
@@ -261,44 +179,44 @@ TEST_F(WindowProcedure, DropRules)
 
 TEST_F(WindowProcedure, DroppedFilesOpenImportOrAsk)
 {
-    openAnswer = false;
+    serviceReplies.openTourneyFile = false;
     onFileDropped("t.TTOUR");
     EXPECT_EQ(serviceCalls.sounds, std::vector<SoundId>{soundError});
     EXPECT_EQ(screenState, ScreenState::Game);
 
-    openAnswer = true;
+    serviceReplies.openTourneyFile = true;
     onFileDropped("t.ttour");
     EXPECT_EQ(screenState, ScreenState::Tournament);
 
     screenState = ScreenState::Game;
-    unsavedAnswer = true;
+    serviceReplies.tournamentHasUnsavedChanges = true;
     onFileDropped("u.ttour");
     EXPECT_EQ(screenState, ScreenState::Tournament);
 
-    importAnswer = false;
+    serviceReplies.importGameFile = false;
     onFileDropped("g.pgn");
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"open t.TTOUR", "open t.ttour", "ask u.ttour", "import g.pgn",
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"open t.TTOUR", "open t.ttour", "ask u.ttour", "import g.pgn",
                                                    "loadFailureToast"}));
     EXPECT_EQ(serviceCalls.repaints, 4);
 
     // Ignored drops change nothing, not even the picture.
-    hookCalls.clear();
+    serviceCalls.hookCalls.clear();
     matchSeats[2] = 0;
     onFileDropped("g.pgn");
     matchSeats[2] = -1;
-    loadPendingAnswer = true;
+    serviceReplies.sessionLoadPending = true;
     onFileDropped("g.pgn");
-    EXPECT_TRUE(hookCalls.empty());
+    EXPECT_TRUE(serviceCalls.hookCalls.empty());
     EXPECT_EQ(serviceCalls.repaints, 4);
 }
 
 TEST_F(WindowProcedure, CloseGuardKeepsTheWindowWhileATournamentIsUnsaved)
 {
-    unsavedAnswer = true;
+    serviceReplies.tournamentHasUnsavedChanges = true;
     handleWindowEvent(mouse(WindowEventKind::Close, 0, 0), 0);
     EXPECT_EQ(quitRequested, 0);
-    EXPECT_EQ(hookCalls, std::vector<std::string>{"askBeforeQuitting"});
-    unsavedAnswer = false;
+    EXPECT_EQ(serviceCalls.hookCalls, std::vector<std::string>{"askBeforeQuitting"});
+    serviceReplies.tournamentHasUnsavedChanges = false;
     handleWindowEvent(mouse(WindowEventKind::Close, 0, 0), 0);
     EXPECT_EQ(quitRequested, 1);
 }
@@ -313,7 +231,7 @@ TEST_F(WindowProcedure, LosingTheCaptureEndsASliderDrag)
     releaseMouse();
     EXPECT_EQ(activeSlider, -1);
     handleWindowEvent(mouse(WindowEventKind::MouseMove, 180, 200), 0);
-    EXPECT_EQ(sliderDrags, (std::vector<std::pair<int, int>>{{350, 100}, {350, 140}}));
+    EXPECT_EQ(serviceCalls.sliderDrags, (std::vector<std::pair<int, int>>{{350, 100}, {350, 140}}));
     // The two slider ids that are buttons run as commands.
     hitRegions = {{0, 0, 300, 810, 352}};
     handleWindowEvent(mouse(WindowEventKind::MouseDown, 100, 200), 0);
@@ -326,9 +244,9 @@ TEST_F(WindowProcedure, DoublePressOnAnEmptySquareClearsItsArrows)
     const int empty = 20;
     handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(empty), squareY(empty)), 1000);
     handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(empty), squareY(empty)), 1000);
-    EXPECT_TRUE(clearedArrows.empty());
+    EXPECT_TRUE(serviceCalls.clearedArrows.empty());
     handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(empty), squareY(empty)), 1300);
-    EXPECT_EQ(clearedArrows, std::vector<std::string>{"start"});
+    EXPECT_EQ(serviceCalls.clearedArrows, std::vector<std::string>{"start"});
     EXPECT_EQ(lastTapSquare, -1);
 
     struct Case {
@@ -342,7 +260,7 @@ TEST_F(WindowProcedure, DoublePressOnAnEmptySquareClearsItsArrows)
         {"an occupied square", 12, 12, 100},
     };
     for (const Case& c : noDoublePress) {
-        clearedArrows.clear();
+        serviceCalls.clearedArrows.clear();
         lastTapSquare = -1;
         selectedSquare = -1;
         handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(c.first), squareY(c.first)), 5000);
@@ -350,7 +268,7 @@ TEST_F(WindowProcedure, DoublePressOnAnEmptySquareClearsItsArrows)
         selectedSquare = -1;
         handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(c.second), squareY(c.second)), 5000 + c.gap);
         handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(c.second), squareY(c.second)), 5000 + c.gap);
-        EXPECT_TRUE(clearedArrows.empty()) << c.what;
+        EXPECT_TRUE(serviceCalls.clearedArrows.empty()) << c.what;
     }
 }
 
@@ -411,7 +329,7 @@ TEST_F(WindowProcedure, RightDragsToggleArrowsAndMarksOfTheShownPosition)
     EXPECT_EQ(userArrows[0].colour, 0xE8463Au);
     // A plain right click on an empty square clears the position's arrows; on a piece it marks it.
     rightClick(21, 21);
-    EXPECT_EQ(clearedArrows, std::vector<std::string>{"start"});
+    EXPECT_EQ(serviceCalls.clearedArrows, std::vector<std::string>{"start"});
     rightClick(12, 12, platform::modifierAlt);
     EXPECT_EQ(userArrows.back().colour, 0x2FE07Au);
     // Released off the board: nothing.
@@ -440,29 +358,29 @@ TEST_F(WindowProcedure, RightClicksCancelPremovesBeforeTouchingArrows)
     premoveQueue.push_back({12, 20});
     selectedSquare = 12;
     matchSeats[9] = 1;
-    cancelAnswer = true;
+    serviceReplies.cancelPremoveTo = true;
     rightClick(20, 20);
-    EXPECT_EQ(hookCalls, std::vector<std::string>{"cancelPremoveTo 20"});
+    EXPECT_EQ(serviceCalls.hookCalls, std::vector<std::string>{"cancelPremoveTo 20"});
     EXPECT_EQ(selectedSquare, -1);
     EXPECT_EQ(matchSeats[9], -1);
-    EXPECT_TRUE(clearedArrows.empty());
+    EXPECT_TRUE(serviceCalls.clearedArrows.empty());
 
     // On another empty square with queued clicks: both queues are emptied.
-    cancelAnswer = false;
+    serviceReplies.cancelPremoveTo = false;
     clickQueue.push_back(12);
     selectedSquare = 12;
     rightClick(30, 30);
     EXPECT_TRUE(premoveQueue.empty());
     EXPECT_TRUE(clickQueue.empty());
     EXPECT_EQ(selectedSquare, -1);
-    EXPECT_TRUE(clearedArrows.empty());
+    EXPECT_TRUE(serviceCalls.clearedArrows.empty());
 
     // With arrows on the live position the same click clears the arrows instead.
     clickQueue.push_back(12);
     userArrows.push_back({1, 2, 0, "start"});
     rightClick(30, 30);
     EXPECT_EQ(clickQueue.size(), 1u);
-    EXPECT_EQ(clearedArrows, std::vector<std::string>{"start"});
+    EXPECT_EQ(serviceCalls.clearedArrows, std::vector<std::string>{"start"});
 }
 
 TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
@@ -492,7 +410,7 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     press(squareX(12), squareY(12));
     move(squareX(14), squareY(12));
     release(squareX(12), squareY(12));
-    EXPECT_EQ(editorCalls, (std::vector<std::string>{"place 20", "move 12 13"}));
+    EXPECT_EQ(serviceCalls.editorCalls, (std::vector<std::string>{"place 20", "move 12 13"}));
     EXPECT_EQ(editorBoard[12], 'P');
 
     // Dragged off the board: the piece is erased.
@@ -508,7 +426,7 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     paletteDragActive = 1;
     press(100, 100);
     release(squareX(5), squareY(5));
-    EXPECT_EQ(editorCalls.back(), "place 5 forced");
+    EXPECT_EQ(serviceCalls.editorCalls.back(), "place 5 forced");
     EXPECT_EQ(paletteDragActive, 0);
 
     // A right press erases at once; no arrow is started.
@@ -580,11 +498,11 @@ TEST_F(WindowProcedure, TheSpectatorDisplayRedrawsForItsClocksAndHint)
 
 TEST_F(WindowProcedure, ClosingWithAnUnsavedTournamentLeavesTheSpectatorDisplayFirst)
 {
-    unsavedAnswer = true;
+    serviceReplies.tournamentHasUnsavedChanges = true;
     screenState = ScreenState::Spectator;
     handleWindowEvent(mouse(WindowEventKind::Close, 0, 0), 0);
     EXPECT_EQ(quitRequested, 0);
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"leaveSpectatorScreen", "askBeforeQuitting"}));
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"leaveSpectatorScreen", "askBeforeQuitting"}));
 }
 
 TEST_F(WindowProcedure, FrameTicksRepaintOnlyWhatMoves)
@@ -635,7 +553,7 @@ TEST_F(WindowProcedure, PostedPadAndTextEntryMessagesCarryTheirParameters)
     posted.wParam = 2;
     posted.lParam = 0x1205; // only the low byte is the button
     handleWindowEvent(posted, 0);
-    EXPECT_EQ(padEvents, (std::vector<std::pair<int, int>>{{2, 5}}));
+    EXPECT_EQ(serviceCalls.padEvents, (std::vector<std::pair<int, int>>{{2, 5}}));
     // No text-entry box open: a commit message does nothing.
     posted.message = textEntryMessage;
     posted.wParam = 90;
