@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/command_ids.h"
 #include "core/game_types.h"
 
 // Board input. Squares are cells 0..80, 81..87 for the shogi pieces in hand, -1 none.
@@ -80,5 +81,4 @@ extern std::int32_t practiceListPage;
 // Sets the panels' scroll and selection counters to 0.
 void resetPanelCounters();
 
-using CommandId = std::int32_t;
 void runCommand(CommandId command);

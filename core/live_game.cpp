@@ -27,13 +27,13 @@ std::array<std::array<StashedGame, 3>, 3> stashedGames;
 UndoSnapshot undoSnapshot;
 std::uint8_t editorPlayPending = 0;
 
-std::int32_t boardEffectKind = 0;
+BoardEffectKind boardEffectKind = BoardEffectKind::None;
 std::int32_t boardEffectSquare = -1;
 std::int64_t boardEffectStart = 0;
 std::int64_t boardEffectTick = 0;
 
 std::uint8_t findBestMoveActive = 0;
-std::int32_t trainingState = 0;
+TrainingState trainingState = TrainingState::Idle;
 std::int32_t trainingNode = -1;
 std::int32_t trainingJobId = -1;
 std::string trainingMoveId;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -44,11 +45,18 @@ extern std::int32_t moveCommitted;
 extern std::int64_t moveAnimationStart;
 
 // Ten separate values shared by engine matches, Link and practice; each is read and written
-// by itself. 0: engine match at the board (-1 none); 1: ms between two engine moves when
-// both sides are engines; 2: Link game at the board (-1 none); 3: local Link seat; 4: loss of
-// the last wrong guess; 5: mistake node being practised; 6: exercise side; 7 and 9: premove
-// bookkeeping of board input; 8: the side whose premoves are replayed.
+// by itself, through the slot names below.
 extern std::array<std::int32_t, 10> matchSeats;
+inline constexpr std::size_t seatEngineMatch = 0;  // the engine (tournament) match at the board, -1 none
+inline constexpr std::size_t seatEnginePause = 1;  // ms between two engine moves when both sides are engines
+inline constexpr std::size_t seatLinkGame = 2;     // the Link game at the board, -1 none
+inline constexpr std::size_t seatLinkSide = 3;     // this computer's side in it, -1 watching
+inline constexpr std::size_t seatGuessLoss = 4;    // the loss of the last wrong guess, -1 unknown
+inline constexpr std::size_t seatMistakeNode = 5;  // the mistake node being practised
+inline constexpr std::size_t seatExerciseSide = 6; // the side the user plays in an exercise
+inline constexpr std::size_t seatPadSide = 7;      // the side of the pad whose click board input handles
+inline constexpr std::size_t seatPremoveOwner = 8; // the side whose queued premoves are replayed
+inline constexpr std::size_t seatPremoveSide = 9;  // the side a premove is being entered for
 // Per side in an engine match: 0 a person, 1..5 an AI level.
 extern std::array<std::int32_t, 2> sideEngine;
 
@@ -88,8 +96,8 @@ extern UndoSnapshot undoSnapshot;
 // A new game from an edited or pasted position waits for its first position result.
 extern std::uint8_t editorPlayPending;
 
-// Board effect for the painters: 0 none, 1 capture, 2 promotion or crowning, 3 check, 4 game over.
-extern std::int32_t boardEffectKind;
+// Board effect for the painters.
+extern BoardEffectKind boardEffectKind;
 extern std::int32_t boardEffectSquare; // -1 none
 extern std::int64_t boardEffectStart;
 extern std::int64_t boardEffectTick;
@@ -98,10 +106,20 @@ extern std::int64_t boardEffectTick;
 
 // The user's next move in analysis is judged against the engine's lines.
 extern std::uint8_t findBestMoveActive;
-// Stage shown by the practice panel: 0 idle, 1 among the best lines, 2 try again, 3 waiting for
-// analysis, 4 no mistake found, 5 checking the move, 6 correct, 7 guess right, 8 guess wrong,
-// 10 guess wrong but as good.
-extern std::int32_t trainingState;
+// Stage shown by the practice panel. The practice launchers may set values of their own.
+enum class TrainingState : std::int32_t {
+    Idle = 0,
+    AmongBestLines = 1,   // the move is among the best lines
+    TryAgain = 2,
+    AwaitingAnalysis = 3,
+    NoMistakeFound = 4,
+    CheckingMove = 5,
+    Correct = 6,
+    GuessRight = 7,
+    GuessWrong = 8,
+    GuessAsGood = 10,     // a wrong guess, but as good as the game's move
+};
+extern TrainingState trainingState;
 extern std::int32_t trainingNode;  // node whose move is being checked, -1 none
 extern std::int32_t trainingJobId; // id of the move-check request, -1 none
 extern std::string trainingMoveId;

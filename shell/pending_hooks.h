@@ -54,7 +54,9 @@ void clearUserArrows(const std::string& positionText);
 // Removes the newest queued premove ending on the square; false when none.
 bool cancelPremoveTo(int square);
 extern std::int32_t userArrowColour; // 0..4, into userArrowPalette
-extern std::int32_t textEntryKind;   // 1 position text, 2 player names, 3 team names, 5 invitation, 6 alias
+// The box the text entry has open; from PlayerNames on, single-line boxes.
+enum class TextEntryKind : std::int32_t { None = 0, PositionText = 1, PlayerNames = 2, TeamNames = 3, Invitation = 5, Alias = 6 };
+extern TextEntryKind textEntryKind;
 void onKeyDown(int key);
 // A pad's button (1..16), connected (17) or disconnected (18).
 void onPadEvent(int pad, int button);

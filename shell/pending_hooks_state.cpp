@@ -14,4 +14,4 @@ std::int64_t promotionToastTime = 0;
 // Written by the settings page and the analysis panel (game screens).
 std::int32_t userArrowColour = 0;
 // Written by the text-entry box as it opens and closes (shell).
-std::int32_t textEntryKind = 0;
+TextEntryKind textEntryKind = TextEntryKind::None;

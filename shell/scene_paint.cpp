@@ -43,8 +43,8 @@ void buildStaticLayer()
         drawWindowBackground();
         fillRect(302, 62, 626, 39, darkerInk, 248);
         fillRect(302, 748, 626, 44, darkerInk, 250);
-        fillRect(278, 109, 18, 610, darkerInk, 215);
-        fillRect(310, 731, 610, 17, darkerInk, 215);
+        fillRect(278, boardTop - 1, 18, boardSide, darkerInk, 215);
+        fillRect(boardLeft, 731, boardSide, 17, darkerInk, 215);
         drawHeader();
         drawBoardFrame();
         drawPortraitCard();
@@ -175,7 +175,7 @@ void drawEditorDrag()
         strokeRect(corner.x + 2, corner.y + 2, size - 4, size - 4, allowed ? greenAccent : red, 3);
     } else if (editorDragSource >= 0) {
         // Dropping a board piece off the board deletes it.
-        strokeRect(307, 107, 616, 616, red, 2);
+        strokeRect(boardLeft - 3, boardTop - 3, boardSide + 6, boardSide + 6, red, 2);
     }
     if (letter == '.') return;
     globalOpacity = editorDragOpacity;
@@ -211,16 +211,12 @@ std::u16string numberText(long long n)
 
 CanvasPoint boardCellCorner(std::int32_t square)
 {
-    const std::int32_t cells = boardWidth * boardWidth;
-    const std::int32_t shown = boardFlipped ? cells - 1 - square : square;
-    const float size = boardCellSize();
-    return {boardLeft + static_cast<float>(shown % boardWidth) * size,
-            boardTop + static_cast<float>(shown / boardWidth) * size};
+    return boardCellCorner(square, boardWidth, boardFlipped != 0);
 }
 
 float boardCellSize()
 {
-    return boardSide / static_cast<float>(boardWidth);
+    return boardCellSize(boardWidth);
 }
 
 bool loadFailureToastVisible(std::int64_t now)
@@ -322,10 +318,10 @@ void drawLinkBanner()
     state.clientState = linkClientState();
     state.roundTripMs = linkRoundTripMs();
     state.peers = connectedPeerCount();
-    state.linkGameShown = matchSeats[2] >= 0;
-    state.seated = matchSeats[3] >= 0;
+    state.linkGameShown = matchSeats[seatLinkGame] >= 0;
+    state.seated = matchSeats[seatLinkSide] >= 0;
     // Amber while the connection to the host is being repaired or is lost.
     const bool troubled = state.client && state.clientState >= 3;
-    drawText(linkBannerText(state), 310, 64, 610, 34, 12, troubled ? gold : greenAccent, AlignCentre, true, false,
+    drawText(linkBannerText(state), boardLeft, 64, boardSide, 34, 12, troubled ? gold : greenAccent, AlignCentre, true, false,
              false);
 }

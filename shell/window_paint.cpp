@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "core/game_screen_services.h"
-#include "core/session/game_session.h"
 #include "core/live_game.h"
 #include "core/position_editor_services.h"
+#include "core/session/game_session.h"
 #include "core/shell_services.h"
 #include "core/text_util.h"
 #include "shell/draw/back_buffer.h"
@@ -61,7 +61,7 @@ void renderComposite(bool idle)
                            !moveChooserOpen() && rightDragSquare < 0;
     paintPlaced(backBuffer.compositePixels, [boardOnly] {
         if (boardOnly) {
-            clipCanvasRect(306, 106, 618, 618);
+            clipCanvasRect(boardLeft - 4, boardTop - 4, boardSide + 8, boardSide + 8);
             drawBoardLayer(false);
             return;
         }

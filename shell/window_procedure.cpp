@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/game_screen_services.h"
-#include "core/session/game_clock.h"
 #include "core/live_game.h"
-#include "core/session/persona.h"
 #include "core/position_editor_services.h"
+#include "core/session/game_clock.h"
+#include "core/session/persona.h"
 #include "core/session/session_engine.h"
 #include "core/tournament_screen_services.h"
 #include "shell/draw/background_art.h"
@@ -46,9 +46,6 @@ std::atomic<std::uint8_t> animating{1};
 std::atomic<std::uint8_t> frameTickPending{0};
 
 namespace {
-constexpr std::int32_t exitSpectatorCommand = 299;
-constexpr std::int32_t stepBackCommand = 31;
-constexpr std::int32_t stepForwardCommand = 32;
 // A press in the position editor becomes a drag once the pointer is this far from it.
 constexpr float editorDragDistance = 6.0f;
 constexpr std::int64_t spectatorHintMs = 3000;
@@ -56,15 +53,6 @@ constexpr std::int64_t spectatorRepaintMs = 221;
 constexpr std::int64_t resultFlashMs = 1299;
 constexpr std::int64_t spectatorPageMs = 649;
 constexpr std::int64_t boardPulseMs = 520;
-
-bool isSliderCommand(int id)
-{
-    switch (id) {
-    case 350: case 351: case 354: case 355: case 356: case 357:
-    case 396: case 397: case 398: case 600: case 601: case 602: case 603: return true;
-    default: return false;
-    }
-}
 
 bool validNode(std::int32_t node)
 {
@@ -84,7 +72,7 @@ bool shownSquareEmpty(std::int32_t square)
 
 bool watchingLinkGameWithoutSeat()
 {
-    return matchSeats[2] >= 0 && matchSeats[3] < 0;
+    return matchSeats[seatLinkGame] >= 0 && matchSeats[seatLinkSide] < 0;
 }
 
 bool onGameScreenForInput()
@@ -189,7 +177,7 @@ void leftDown(int clicks, std::uint64_t now)
     if (side < 0) return;
     if (localControlledSide() >= 0 && selectedSquare >= 0) return;
     if (watchingLinkGameWithoutSeat()) return;
-    if (side != livePosition.sideToMove) matchSeats[9] = side;
+    if (side != livePosition.sideToMove) matchSeats[seatPremoveSide] = side;
     jumpPath.clear();
     selectedSquare = pressSquare;
     selectedOnPress = 1;
@@ -266,14 +254,7 @@ void windowPointFromEvent(int x, int y)
 
 std::int32_t squareAtPoint(int x, int y)
 {
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
-    if (fx < boardLeft || fy < boardTop || fx >= boardLeft + boardSide || fy >= boardTop + boardSide) return -1;
-    const float size = boardSide / static_cast<float>(boardWidth);
-    const std::int32_t column = std::min(static_cast<std::int32_t>((fx - boardLeft) / size), boardWidth - 1);
-    const std::int32_t row = std::min(static_cast<std::int32_t>((fy - boardTop) / size), boardWidth - 1);
-    const std::int32_t index = row * boardWidth + column;
-    return boardFlipped ? boardWidth * boardWidth - 1 - index : index;
+    return boardSquareAt(static_cast<float>(x), static_cast<float>(y), boardWidth, boardFlipped != 0);
 }
 
 void captureMouse()
@@ -315,7 +296,7 @@ DropAction dropAction(const std::string& name, bool linkGameShown, bool loadPend
 void onFileDropped(const std::string& name)
 {
     const std::string first = name.substr(0, 1023);
-    switch (dropAction(first, matchSeats[2] >= 0, sessionLoadPending() || loadBackupHeld())) {
+    switch (dropAction(first, matchSeats[seatLinkGame] >= 0, sessionLoadPending() || loadBackupHeld())) {
     case DropAction::Ignore: return;
     case DropAction::OpenTournament:
         if (tournamentHasUnsavedChanges()) {
@@ -466,7 +447,7 @@ void onPostedMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lP
         onPadEvent(static_cast<int>(wParam), static_cast<int>(lParam & 0xFF));
     } else if (message == textEntryMessage) {
         // The position-text box commits through its own keys.
-        if (textEntryOpen() && textEntryKind >= 2) runCommand(static_cast<CommandId>(wParam));
+        if (textEntryOpen() && textEntryKind >= TextEntryKind::PlayerNames) runCommand(static_cast<CommandId>(wParam));
     } else if (message == linkEventMessage) {
         applyRemoteMoves();
     }
@@ -498,7 +479,7 @@ void rightUp(std::uint32_t modifiers)
     const bool click = start == end;
     if (liveShown && click && !premoveQueue.empty() && cancelPremoveTo(start)) {
         selectedSquare = -1;
-        matchSeats[9] = -1;
+        matchSeats[seatPremoveSide] = -1;
         requestBoardRepaint();
         return;
     }
@@ -509,7 +490,7 @@ void rightUp(std::uint32_t modifiers)
         premoveQueue.clear();
         clickQueue.clear();
         selectedSquare = -1;
-        matchSeats[9] = -1;
+        matchSeats[seatPremoveSide] = -1;
         requestBoardRepaint();
         return;
     }
@@ -597,7 +578,7 @@ void onMouseMove(std::uint64_t tick)
 void onMouseWheel(int delta)
 {
     if (!onGameScreenForInput() || editorActive) return;
-    runCommand(delta > 0 ? stepBackCommand : stepForwardCommand);
+    runCommand(delta > 0 ? historyBack : historyForward);
 }
 
 void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)

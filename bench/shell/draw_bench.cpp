@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "shell/draw/background_art.h"
 #include "shell/draw/backdrop_glow.h"
+#include "shell/draw/background_art.h"
 #include "shell/draw/canvas.h"
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/image_cache.h"
@@ -95,7 +95,7 @@ void backdropGlowFrame(benchmark::State& state)
     std::vector<std::uint32_t> frame = windowBackground.pixels;
     std::uint64_t now = 0;
     for (auto _ : state) {
-        applyBackdropGlow(frame.data(), frame.size(), GlowMood::Calm, 0, 0, now += 16);
+        applyBackdropGlow(frame.data(), frame.size(), GlowMood::Calm, BoardEffectKind::None, 0, now += 16);
         benchmark::DoNotOptimize(frame.data());
     }
     state.SetLabel(std::to_string(glowPoints.size()) + " glow points");

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/game_screen_services.h"
-#include "core/session/game_session.h"
 #include "core/live_game.h"
+#include "core/session/game_session.h"
 #include "core/shell_services.h"
 #include "core/text_tables.h"
 #include "core/text_util.h"
@@ -101,7 +101,7 @@ void updateClock()
         boardEventFeedback(BoardEventKind::LowTime, -1, '.', 0);
     }
 
-    if (matchSeats[2] >= 0) {
+    if (matchSeats[seatLinkGame] >= 0) {
         // The host keeps the authoritative clocks of a Link game.
         clockMs[side] = std::max(clockMs[side], -byoyomiMs);
         return;
@@ -118,7 +118,7 @@ void updateClock()
     currentJob.exchange(++jobCounter); // abandons the engine's work
     premoveQueue.clear();
     moveChooser.clear();
-    startBoardTransition(4, -1);
+    startBoardTransition(BoardEffectKind::GameOver, -1);
     playSound(soundGameOver);
     requestRepaint();
 }

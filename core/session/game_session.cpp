@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/session/game_clock.h"
 #include "core/game_screen_services.h"
 #include "core/link_client_services.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
-#include "core/session/persona.h"
 #include "core/position_editor_services.h"
 #include "core/rules_service.h"
+#include "core/session/game_clock.h"
+#include "core/session/persona.h"
 #include "core/session/session_engine.h"
 #include "core/shell_services.h"
 
@@ -42,7 +42,7 @@ bool slotHoldsGame(const StashedGame& slot)
 void newGame(GameKind kind, GameMode mode)
 {
     deferredEngineResult = DeferredEngineResult{};
-    matchSeats[0] = -1;
+    matchSeats[seatEngineMatch] = -1;
     sideEngine = {0, 0};
 
     gameKind = kind;
@@ -68,7 +68,7 @@ void newGame(GameKind kind, GameMode mode)
     reviewQueue.clear();
     findBestMoveActive = 0;
     hintLevel = 0;
-    trainingState = 0;
+    trainingState = TrainingState::Idle;
     practiceKind = 0;
     lessonIndex = -1;
     trainingNode = -1;
@@ -93,7 +93,7 @@ void newGame(GameKind kind, GameMode mode)
 
     moveTree[0].position = livePosition;
     moveTree[0].hasPosition = 1;
-    boardEffectKind = 0;
+    boardEffectKind = BoardEffectKind::None;
     boardEffectSquare = -1;
 
     postEngineJob(false);
@@ -177,7 +177,7 @@ void goToNode(std::int32_t node, bool keepTraining)
         stashGame();
     }
     if (!keepTraining) {
-        trainingState = 0;
+        trainingState = TrainingState::Idle;
         trainingNode = -1;
         hintLevel = 0;
     }
@@ -188,7 +188,7 @@ void goToNode(std::int32_t node, bool keepTraining)
     currentNode = node;
     clearBoardInput();
     moveAnimationStart = 0;
-    boardEffectKind = 0;
+    boardEffectKind = BoardEffectKind::None;
     boardEffectSquare = -1;
     manualEndReason = 0;
     clockExpired = 0;
@@ -214,7 +214,7 @@ std::int32_t viewedNodeOrCurrent()
     return viewedNode >= 0 ? viewedNode : currentNode;
 }
 
-void navigateHistory(std::int32_t command)
+void navigateHistory(CommandId command)
 {
     if (command < historyFirst || command > historyLive) return;
     if (gameMode == GameMode::Analysis) {
@@ -257,8 +257,8 @@ void navigateHistory(std::int32_t command)
 bool isEngineTurn()
 {
     const std::int32_t side = livePosition.sideToMove == 1 ? 1 : 0;
-    if (gameMode == GameMode::PlayPersona && matchSeats[0] < 0) return livePosition.sideToMove == aiSide;
-    return matchSeats[0] >= 0 && sideEngine[static_cast<std::size_t>(side)] > 0;
+    if (gameMode == GameMode::PlayPersona && matchSeats[seatEngineMatch] < 0) return livePosition.sideToMove == aiSide;
+    return matchSeats[seatEngineMatch] >= 0 && sideEngine[static_cast<std::size_t>(side)] > 0;
 }
 
 void sendLinkLine(std::string line)
@@ -286,7 +286,7 @@ void copyPositionToEditor()
     editorPaletteChoice = -1;
 }
 
-void startBoardTransition(std::int32_t kind, std::int32_t square)
+void startBoardTransition(BoardEffectKind kind, std::int32_t square)
 {
     boardEffectKind = kind;
     boardEffectSquare = square;

@@ -5,13 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/command_ids.h"
 #include "core/game_types.h"
-
-// History navigation commands of the game panel.
-inline constexpr std::int32_t historyFirst = 30;
-inline constexpr std::int32_t historyBack = 31;
-inline constexpr std::int32_t historyForward = 32;
-inline constexpr std::int32_t historyLive = 33;
 
 void newGame(GameKind kind, GameMode mode);
 // Copies the live game into its slot of stashedGames.
@@ -23,8 +18,8 @@ void goToNode(std::int32_t node, bool keepTraining);
 // Shows node while the game goes on (in Analysis mode it goes there).
 void previewNode(std::int32_t node);
 std::int32_t viewedNodeOrCurrent();
-// 30 first, 31 back, 32 forward, 33 live.
-void navigateHistory(std::int32_t command);
+// historyFirst, historyBack, historyForward or historyLive.
+void navigateHistory(CommandId command);
 
 // Commits the legal move of livePosition at index (judged, guessed or sent to the Link host
 // where those apply); anything that cannot be played now changes nothing.
@@ -40,5 +35,5 @@ void sendLinkLine(std::string line);
 void pushHistorySnapshot(bool fromEditor);
 // The live position into the position editor's buffers.
 void copyPositionToEditor();
-// Records a board effect for the painters: 0 none, 1 capture, 2 promotion, 3 check, 4 game over.
-void startBoardTransition(std::int32_t kind, std::int32_t square);
+// Records a board effect for the painters.
+void startBoardTransition(BoardEffectKind kind, std::int32_t square);

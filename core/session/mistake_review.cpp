@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/game_screen_services.h"
-#include "core/session/game_session.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
+#include "core/session/game_session.h"
 #include "core/shell_services.h"
 
 namespace {
@@ -14,9 +14,6 @@ namespace {
 constexpr std::int32_t ownMistakesPractice = 2;
 constexpr std::int32_t practiceTab = 1;
 constexpr std::int32_t nextMistakeFollowUp = 2;
-constexpr CommandId reviewCommand = 46;
-constexpr std::int32_t waitingForAnalysis = 3;
-constexpr std::int32_t noMistakeFound = 4;
 
 // The first blunder among line[from..], -1 none.
 std::int32_t firstBlunder(const std::vector<std::int32_t>& line, std::size_t from)
@@ -54,7 +51,7 @@ void jumpToNextMistake()
         // The review scores the line; its last analysis brings us back here.
         pendingFollowUp = nextMistakeFollowUp;
         runCommand(reviewCommand);
-        trainingState = waitingForAnalysis;
+        trainingState = TrainingState::AwaitingAnalysis;
         return;
     }
 
@@ -65,14 +62,14 @@ void jumpToNextMistake()
     if (blunder < 0) blunder = firstBlunder(line, 1);
 
     if (blunder < 0) {
-        trainingState = noMistakeFound;
+        trainingState = TrainingState::NoMistakeFound;
         playSound(soundWrong);
         return;
     }
-    matchSeats[5] = blunder;
+    matchSeats[seatMistakeNode] = blunder;
     goToNode(moveTree[static_cast<std::size_t>(blunder)].parent, false);
     findBestMoveActive = 1;
     practiceKind = ownMistakesPractice;
     hintLevel = 0;
-    trainingState = 0;
+    trainingState = TrainingState::Idle;
 }

@@ -4,14 +4,14 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "core/session/engine_channel.h"
-#include "core/session/game_clock.h"
 #include "core/game_screen_services.h"
-#include "core/session/game_session.h"
 #include "core/link_client_services.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
 #include "core/rules_service.h"
+#include "core/session/engine_channel.h"
+#include "core/session/game_clock.h"
+#include "core/session/game_session.h"
 #include "core/session/session_engine.h"
 #include "core/shell_services.h"
 
@@ -102,18 +102,18 @@ void judgeWrongGuess(const LegalMove& move, std::int32_t next)
     const bool close = known && (user >= best - guessMargin[k] ||
                                  (best >= guessStrongLevel[k] && user >= guessGoodLevel[k]) ||
                                  (best >= mateScore && user >= mateScore));
-    matchSeats[4] = known ? best - user : -1;
+    matchSeats[seatGuessLoss] = known ? best - user : -1;
     topMoveNotation.clear();
     if (bestLine >= 0) {
         const std::int32_t legal = findMoveIndex(livePosition, analysisLinePvs[static_cast<std::size_t>(bestLine)]);
         if (legal >= 0) topMoveNotation = livePosition.legalMoves[static_cast<std::size_t>(legal)].notation;
     }
     if (close) {
-        trainingState = 10;
+        trainingState = TrainingState::GuessAsGood;
         ++guessClose;
         playSound(soundPromotion);
     } else {
-        trainingState = 8;
+        trainingState = TrainingState::GuessWrong;
         playSound(soundWrong);
     }
     goToNode(next, true);
@@ -124,11 +124,11 @@ void judgeWrongGuess(const LegalMove& move, std::int32_t next)
 void playMove(std::int32_t index)
 {
     const bool legalIndex = index >= 0 && static_cast<std::size_t>(index) < livePosition.legalMoves.size();
-    if (matchSeats[2] >= 0 && !applyingRemoteMove) {
+    if (matchSeats[seatLinkGame] >= 0 && !applyingRemoteMove) {
         // The host confirms the move; the Link client's replay then plays it.
-        if (matchSeats[3] >= 0 && matchSeats[3] == livePosition.sideToMove && legalIndex && !engineBusy &&
+        if (matchSeats[seatLinkSide] >= 0 && matchSeats[seatLinkSide] == livePosition.sideToMove && legalIndex && !engineBusy &&
             livePosition.result == GameResult::Running) {
-            sendLinkLine("MOVE " + std::to_string(matchSeats[2]) + " " + std::to_string(pathToNode(currentNode).size()) +
+            sendLinkLine("MOVE " + std::to_string(matchSeats[seatLinkGame]) + " " + std::to_string(pathToNode(currentNode).size()) +
                          " " + livePosition.legalMoves[static_cast<std::size_t>(index)].id);
         }
         clearSelection();
@@ -145,13 +145,13 @@ void playMove(std::int32_t index)
     if (analysis && findBestMoveActive && trainingNode == -1) {
         if (analysisOfThisPosition() && !analysisLinePvs.empty()) {
             if (std::find(analysisLinePvs.begin(), analysisLinePvs.end(), chosen.id) != analysisLinePvs.end()) {
-                trainingState = 1;
+                trainingState = TrainingState::AmongBestLines;
                 hintLevel = 0;
             } else {
                 trainingNode = currentNode;
                 trainingBaseline = lastAnalysisScore;
                 trainingSide = livePosition.sideToMove;
-                trainingState = 5;
+                trainingState = TrainingState::CheckingMove;
                 trainingMoveId = chosen.id;
                 // Checkers is judged by the analysis of the new node instead.
                 if (gameKind != GameKind::Checkers) {
@@ -160,7 +160,7 @@ void playMove(std::int32_t index)
                 }
             }
         } else {
-            trainingState = 3;
+            trainingState = TrainingState::AwaitingAnalysis;
             clearSelection();
             clickQueue.clear();
             requestRepaint();
@@ -178,7 +178,7 @@ void playMove(std::int32_t index)
             const bool nextInTree = next >= 0 && static_cast<std::size_t>(next) < moveTree.size();
             if (nextInTree && moveTree[static_cast<std::size_t>(next)].move.id == chosen.id) {
                 ++guessCorrect;
-                trainingState = 7;
+                trainingState = TrainingState::GuessRight;
             } else {
                 judgeWrongGuess(chosen, next);
                 return;

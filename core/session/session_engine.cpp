@@ -5,16 +5,16 @@
 #include <string_view>
 
 #include "core/draw_rules.h"
-#include "core/session/engine_channel.h"
-#include "core/session/game_clock.h"
 #include "core/game_screen_services.h"
-#include "core/session/game_session.h"
 #include "core/live_game.h"
-#include "core/session/mistake_review.h"
 #include "core/move_tree.h"
-#include "core/session/persona.h"
 #include "core/position_editor_services.h"
 #include "core/rules_service.h"
+#include "core/session/engine_channel.h"
+#include "core/session/game_clock.h"
+#include "core/session/game_session.h"
+#include "core/session/mistake_review.h"
+#include "core/session/persona.h"
 #include "core/shell_services.h"
 #include "core/text_util.h"
 #include "core/tournament_screen_services.h"
@@ -114,11 +114,11 @@ void judgeMoveCheck(const EngineResult& r)
                 findBestMoveActive = 0;
                 if (index >= 0) playMove(index);
                 findBestMoveActive = judging;
-                trainingState = 6;
+                trainingState = TrainingState::Correct;
                 hintLevel = 0;
                 playSound(soundPromotion);
             } else {
-                trainingState = 2;
+                trainingState = TrainingState::TryAgain;
                 playSound(soundError);
                 clearSelection();
                 clickQueue.clear();
@@ -129,7 +129,7 @@ void judgeMoveCheck(const EngineResult& r)
     }
     if (!judged) {
         trainingNode = -1;
-        trainingState = 3;
+        trainingState = TrainingState::AwaitingAnalysis;
         postEngineJob(false);
     }
 }
@@ -223,7 +223,7 @@ void playMoveEffects()
     } else if (capture) {
         kind = BoardEventKind::Capture;
     }
-    if (kind != BoardEventKind::QuietMove) startBoardTransition(static_cast<std::int32_t>(kind), m.to);
+    if (kind != BoardEventKind::QuietMove) startBoardTransition(static_cast<BoardEffectKind>(kind), m.to);
 
     BoardEvent event;
     event.gameKind = gameKind;
@@ -296,11 +296,11 @@ void onPositionResult(const EngineResult& r)
     }
 
     if (gameMode == GameMode::Analysis && practiceKind >= firstExercisePractice && findBestMoveActive) {
-        if (currentNode == 0) matchSeats[6] = livePosition.sideToMove;
+        if (currentNode == 0) matchSeats[seatExerciseSide] = livePosition.sideToMove;
         if (!running()) {
             exerciseFinished = 1;
-            const GameResult exerciseWin = matchSeats[6] == 0 ? GameResult::FirstWins : GameResult::SecondWins;
-            if (lessonIndex >= 0 && matchSeats[6] >= 0 && livePosition.result == exerciseWin) {
+            const GameResult exerciseWin = matchSeats[seatExerciseSide] == 0 ? GameResult::FirstWins : GameResult::SecondWins;
+            if (lessonIndex >= 0 && matchSeats[seatExerciseSide] >= 0 && livePosition.result == exerciseWin) {
                 if (lessonDone.size() <= static_cast<std::size_t>(lessonIndex))
                     lessonDone.resize(static_cast<std::size_t>(lessonIndex) + 1, 0);
                 lessonDone[static_cast<std::size_t>(lessonIndex)] = 1;
@@ -325,7 +325,7 @@ void onPositionResult(const EngineResult& r)
     if (moveCommitted) playMoveEffects();
     if (!premovesOn) premoveQueue.clear();
 
-    if (gameKind == GameKind::Chess && running() && gameMode != GameMode::Analysis && matchSeats[2] < 0) {
+    if (gameKind == GameKind::Chess && running() && gameMode != GameMode::Analysis && matchSeats[seatLinkGame] < 0) {
         const EndReason draw = automaticDrawCode();
         if (draw != 0) {
             endInDraw(draw);
@@ -334,8 +334,8 @@ void onPositionResult(const EngineResult& r)
         }
     }
 
-    if (gameMode == GameMode::PlayPersona) matchSeats[8] = 1 - aiSide;
-    if ((gameMode == GameMode::PlayPersona || matchSeats[0] >= 0) && isEngineTurn() &&
+    if (gameMode == GameMode::PlayPersona) matchSeats[seatPremoveOwner] = 1 - aiSide;
+    if ((gameMode == GameMode::PlayPersona || matchSeats[seatEngineMatch] >= 0) && isEngineTurn() &&
         gameKind == GameKind::Checkers && livePosition.claimable && running()) {
         endInDraw(static_cast<EndReason>(livePosition.claimCode));
         currentJob.exchange(++jobCounter); // the engine's search is no longer wanted
@@ -343,9 +343,9 @@ void onPositionResult(const EngineResult& r)
         playSound(soundGameOver);
     }
 
-    if (livePosition.sideToMove == matchSeats[9]) matchSeats[9] = -1;
+    if (livePosition.sideToMove == matchSeats[seatPremoveSide]) matchSeats[seatPremoveSide] = -1;
 
-    if (running() && !premoveQueue.empty() && livePosition.sideToMove == matchSeats[8] &&
+    if (running() && !premoveQueue.empty() && livePosition.sideToMove == matchSeats[seatPremoveOwner] &&
         localControlledSide() == -1 && gameMode != GameMode::Analysis)
         replayPremove();
 
@@ -378,13 +378,13 @@ void onAnalysisResult(const EngineResult& r)
     if (moveCheckAwaitsThisNode() && judgeTrainingMove(r.score)) return;
     if (continueReview()) return;
 
-    if (practiceKind >= firstExercisePractice && findBestMoveActive && matchSeats[6] >= 0 &&
-        matchSeats[6] != livePosition.sideToMove && running() && trainingNode < 0 && !r.lineMoves.empty()) {
+    if (practiceKind >= firstExercisePractice && findBestMoveActive && matchSeats[seatExerciseSide] >= 0 &&
+        matchSeats[seatExerciseSide] != livePosition.sideToMove && running() && trainingNode < 0 && !r.lineMoves.empty()) {
         const std::int32_t index = findMoveIndex(livePosition, r.lineMoves.front());
         if (index >= 0) {
             exerciseReplyNotation = livePosition.legalMoves[static_cast<std::size_t>(index)].notation;
             const std::uint8_t judging = findBestMoveActive;
-            const std::int32_t state = trainingState;
+            const TrainingState state = trainingState;
             findBestMoveActive = 0;
             playMove(index);
             findBestMoveActive = judging;
@@ -431,11 +431,11 @@ void prepareReaction(const EngineResult& r, const LegalMove& move)
 
 void onEngineMove(const EngineResult& r)
 {
-    if (!isEngineTurn() || !running() || matchSeats[2] >= 0) {
+    if (!isEngineTurn() || !running() || matchSeats[seatLinkGame] >= 0) {
         requestRepaint();
         return;
     }
-    const bool match = matchSeats[0] >= 0;
+    const bool match = matchSeats[seatEngineMatch] >= 0;
     if (match && tourneyGameActive && !runAiMatches) {
         aiMoveWaiting = 1;
         updateClock();
@@ -445,7 +445,7 @@ void onEngineMove(const EngineResult& r)
     }
     if (match && sideEngine[0] > 0 && sideEngine[1] > 0) {
         const std::int64_t now = sessionNow();
-        const std::int64_t due = deferredEngineResult.lastEngineMoveAt + matchSeats[1];
+        const std::int64_t due = deferredEngineResult.lastEngineMoveAt + matchSeats[seatEnginePause];
         if (now < due) {
             deferredEngineResult.pending = 1;
             deferredEngineResult.dueAt = due;
@@ -507,7 +507,7 @@ void postEngineJob(bool retrying)
     request.movetimeMs = timeControlOn ? engineTimeBudget(aiSide) : untimedMoveMs;
 
     std::int32_t level = difficulty;
-    if (matchSeats[0] >= 0) {
+    if (matchSeats[seatEngineMatch] >= 0) {
         const std::int32_t side = livePosition.sideToMove == 1 ? 1 : 0;
         const std::int32_t seat = sideEngine[static_cast<std::size_t>(side)];
         request.enginePlays = seat > 0 ? 1 : 0;

@@ -145,7 +145,7 @@ protected:
         engineBusy = 0;
         matchSeats.fill(-1);
         moveAnimationStart = 0;
-        boardEffectKind = 0;
+        boardEffectKind = BoardEffectKind::None;
         boardEffectSquare = -1;
         timeControlOn = 0;
         rightDragSquare = -1;
@@ -158,7 +158,7 @@ protected:
         padFocusMode = 0;
         focusedCommand = -1;
         tournamentDialog = 0;
-        textEntryKind = 0;
+        textEntryKind = TextEntryKind::None;
         positionEntryMode = 0;
         enteredNames.clear();
         showLegalMoves = 1;
@@ -512,16 +512,16 @@ TEST_F(FramePaint, MinimisedWindowPaintsNothing)
 TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
 {
     struct Case {
-        std::int32_t kind;
+        TextEntryKind kind;
         std::vector<CommandId> buttons;
         float insideX, insideY; // a point of the last button
     };
     const Case cases[] = {
-        {1, {90, 91}, 700, 500},
-        {2, {90, 92, 91}, 800, 520},
-        {3, {90, 92, 91}, 800, 520},
-        {5, {90, 91}, 700, 520},
-        {6, {90, 91}, 700, 520},
+        {TextEntryKind::PositionText, {90, 91}, 700, 500},
+        {TextEntryKind::PlayerNames, {90, 92, 91}, 800, 520},
+        {TextEntryKind::TeamNames, {90, 92, 91}, 800, 520},
+        {TextEntryKind::Invitation, {90, 91}, 700, 520},
+        {TextEntryKind::Alias, {90, 91}, 700, 520},
     };
     paintFull(1260, 810);
     EXPECT_EQ(hitTest(400, 30), 0); // the chess tab, while no box is open
@@ -532,7 +532,7 @@ TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
     const std::pair<int, int> sizes[] = {{2000, 810}, {630, 405}, {1260, 1400}};
     for (const auto& [width, height] : sizes) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << width << " x " << height);
+            SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " at " << width << " x " << height);
             textEntryKind = c.kind;
             paintFull(width, height);
             std::vector<CommandId> registered;
@@ -545,7 +545,7 @@ TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
             // The panel sits at its scaled place.
             EXPECT_TRUE(channelsNear(pixelAt(backBuffer.frame, deviceX(310), deviceY(290)), 0xFF121619, 2))
                 << std::hex << pixelAt(backBuffer.frame, deviceX(310), deviceY(290));
-            if (width == 2000) writeFrame("prompt_kind" + std::to_string(c.kind));
+            if (width == 2000) writeFrame("prompt_kind" + std::to_string(static_cast<int>(c.kind)));
         }
     }
     // Nothing of the scene moves under the prompt.

@@ -6,6 +6,7 @@
 
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
+#include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
 #include "shell/window_procedure.h"
@@ -27,9 +28,9 @@ WindowEvent mouse(WindowEventKind kind, int x, int y, int button = 1, int clicks
     return event;
 }
 
-// Centre of square index on the unflipped 8 x 8 board.
-int squareX(int square) { return 310 + (square % 8) * 76 + 38; }
-int squareY(int square) { return 110 + (square / 8) * 76 + 38; }
+// Centre of square index on the unflipped 8 x 8 board, in whole canvas units.
+int squareX(int square) { return static_cast<int>(boardLeft + (static_cast<float>(square % 8) + 0.5f) * boardCellSize(8)); }
+int squareY(int square) { return static_cast<int>(boardTop + (static_cast<float>(square / 8) + 0.5f) * boardCellSize(8)); }
 
 class WindowProcedure : public ::testing::Test {
 protected:
@@ -38,6 +39,7 @@ protected:
         resetServiceDoubles();
         hitRegions.clear();
         paletteDragActive = 0;
+        textEntryKind = TextEntryKind::None;
         editorDragSource = -1;
         editorDragMoved = 0;
         mouseButtonDown = 0;
@@ -91,15 +93,18 @@ TEST_F(WindowProcedure, PointerIsConvertedToCanvasUnitsThroughTheLetterbox)
 
 TEST_F(WindowProcedure, SquaresUnderThePointerFollowBoardSizeAndFlip)
 {
-    EXPECT_EQ(squareAtPoint(310, 110), 0);
-    EXPECT_EQ(squareAtPoint(919, 719), 63);
-    EXPECT_EQ(squareAtPoint(309, 110), -1);
-    EXPECT_EQ(squareAtPoint(920, 400), -1);
+    const int left = static_cast<int>(boardLeft);
+    const int top = static_cast<int>(boardTop);
+    const int last = static_cast<int>(boardSide) - 1; // the board's last canvas unit, from its corner
+    EXPECT_EQ(squareAtPoint(left, top), 0);
+    EXPECT_EQ(squareAtPoint(left + last, top + last), 63);
+    EXPECT_EQ(squareAtPoint(left - 1, top), -1);
+    EXPECT_EQ(squareAtPoint(left + last + 1, top + 290), -1);
     boardFlipped = 1;
-    EXPECT_EQ(squareAtPoint(310, 110), 63);
+    EXPECT_EQ(squareAtPoint(left, top), 63);
     boardWidth = 9;
     boardFlipped = 0;
-    EXPECT_EQ(squareAtPoint(919, 719), 80);
+    EXPECT_EQ(squareAtPoint(left + last, top + last), 80);
 }
 
 TEST_F(WindowProcedure, TimersRunTheirWorkInOrderAndOnlyTheirOwn)
@@ -201,9 +206,9 @@ TEST_F(WindowProcedure, DroppedFilesOpenImportOrAsk)
 
     // Ignored drops change nothing, not even the picture.
     serviceCalls.hookCalls.clear();
-    matchSeats[2] = 0;
+    matchSeats[seatLinkGame] = 0;
     onFileDropped("g.pgn");
-    matchSeats[2] = -1;
+    matchSeats[seatLinkGame] = -1;
     serviceReplies.sessionLoadPending = true;
     onFileDropped("g.pgn");
     EXPECT_TRUE(serviceCalls.hookCalls.empty());
@@ -357,12 +362,12 @@ TEST_F(WindowProcedure, RightClicksCancelPremovesBeforeTouchingArrows)
     // On a premove's target: that premove goes, the selection with it.
     premoveQueue.push_back({12, 20});
     selectedSquare = 12;
-    matchSeats[9] = 1;
+    matchSeats[seatPremoveSide] = 1;
     serviceReplies.cancelPremoveTo = true;
     rightClick(20, 20);
     EXPECT_EQ(serviceCalls.hookCalls, std::vector<std::string>{"cancelPremoveTo 20"});
     EXPECT_EQ(selectedSquare, -1);
-    EXPECT_EQ(matchSeats[9], -1);
+    EXPECT_EQ(matchSeats[seatPremoveSide], -1);
     EXPECT_TRUE(serviceCalls.clearedArrows.empty());
 
     // On another empty square with queued clicks: both queues are emptied.
@@ -554,10 +559,28 @@ TEST_F(WindowProcedure, PostedPadAndTextEntryMessagesCarryTheirParameters)
     posted.lParam = 0x1205; // only the low byte is the button
     handleWindowEvent(posted, 0);
     EXPECT_EQ(serviceCalls.padEvents, (std::vector<std::pair<int, int>>{{2, 5}}));
-    // No text-entry box open: a commit message does nothing.
-    posted.message = textEntryMessage;
-    posted.wParam = 90;
-    handleWindowEvent(posted, 0);
-    EXPECT_TRUE(serviceCalls.commands.empty());
+
+    // Enter or Esc in a box becomes its command only for the single-line boxes.
+    const struct {
+        bool open;
+        TextEntryKind kind;
+        std::vector<CommandId> commands;
+    } cases[] = {
+        {false, TextEntryKind::None, {}},
+        {false, TextEntryKind::PlayerNames, {}},  // closed since
+        {true, TextEntryKind::PositionText, {}}, // its own buttons commit
+        {true, TextEntryKind::PlayerNames, {90}},
+        {true, TextEntryKind::Alias, {90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        serviceCalls.commands.clear();
+        serviceReplies.textEntryOpen = c.open;
+        textEntryKind = c.kind;
+        posted.message = textEntryMessage;
+        posted.wParam = 90;
+        handleWindowEvent(posted, 0);
+        EXPECT_EQ(serviceCalls.commands, c.commands);
+    }
 }
 } // namespace

@@ -14,13 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/live_game.h"
+#include "core/move_tree.h"
+#include "core/rules_service.h"
 #include "core/session/engine_channel.h"
 #include "core/session/engine_worker.h"
 #include "core/session/game_session.h"
-#include "core/live_game.h"
-#include "core/move_tree.h"
 #include "core/session/persona.h"
-#include "core/rules_service.h"
 #include "core/session/session_engine.h"
 #include "core/text_tables.h"
 #include "tests/doubles/recording.h"
@@ -79,7 +79,7 @@ inline void resetLiveGameState()
     undoSnapshot = UndoSnapshot{};
     editorPlayPending = 0;
     findBestMoveActive = 0;
-    trainingState = 0;
+    trainingState = TrainingState::Idle;
     trainingNode = -1;
     trainingJobId = -1;
     trainingMoveId.clear();

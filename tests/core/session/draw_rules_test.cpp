@@ -52,7 +52,7 @@ TEST_F(DrawRulesTest, AutomaticDrawsWaitForTheGameOutsideAnalysisAndLink)
         newGame(GameKind::Chess, mode);
         servePosition();
         if (link) {
-            matchSeats[2] = 3;
+            matchSeats[seatLinkGame] = 3;
             applyingRemoteMove = 1; // the host's moves come in this way
         }
         for (int round = 0; round < 4; ++round) {
@@ -149,8 +149,8 @@ TEST_F(DrawRulesTest, WhoMayClaimADraw)
         {"analysis", GameMode::Analysis, [] {}, false},
         {"an answer awaited", GameMode::TwoPlayers, [] { engineBusy = 1; }, false},
         {"game over", GameMode::TwoPlayers, [] { livePosition.result = GameResult::Draw; }, false},
-        {"Link, the local seat to move", GameMode::TwoPlayers, [] { matchSeats[2] = 1; matchSeats[3] = 0; }, true},
-        {"Link, the opponent to move", GameMode::TwoPlayers, [] { matchSeats[2] = 1; matchSeats[3] = 1; }, false},
+        {"Link, the local seat to move", GameMode::TwoPlayers, [] { matchSeats[seatLinkGame] = 1; matchSeats[seatLinkSide] = 0; }, true},
+        {"Link, the opponent to move", GameMode::TwoPlayers, [] { matchSeats[seatLinkGame] = 1; matchSeats[seatLinkSide] = 1; }, false},
         {"no claim", GameMode::TwoPlayers, [] { livePosition.positionText = "4k3/8/8/8/8/8/8/R3K3 w - - 3 60"; }, false},
     };
     for (const auto& c : cases) {

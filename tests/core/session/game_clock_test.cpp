@@ -238,7 +238,7 @@ TEST_F(GameClockTest, LowTimeIsWarnedOnceAndTheFlagFallsAtTheEndOfTheByoyomi)
     EXPECT_EQ(currentJob.load(), job + 1);
     EXPECT_TRUE(premoveQueue.empty());
     EXPECT_TRUE(moveChooser.empty());
-    EXPECT_EQ(boardEffectKind, 4);
+    EXPECT_EQ(boardEffectKind, BoardEffectKind::GameOver);
     EXPECT_EQ(serviceCalls.sounds.back(), soundGameOver);
     // The game is over: no move, no more clock.
     playMove(0);
@@ -274,7 +274,7 @@ TEST_F(GameClockTest, ALinkGameClockNeverEndsTheGame)
 {
     timePreset = 17;
     newGame(GameKind::Shogi, GameMode::TwoPlayers);
-    matchSeats[2] = 4;
+    matchSeats[seatLinkGame] = 4;
     lastClockTick = harnessNow;
     harnessNow += 400000;
     updateClock();

@@ -37,7 +37,7 @@ TEST_F(GameSessionTest, NewGameSetsSidesBoardAndAFirstJob)
         SCOPED_TRACE(static_cast<int>(c.kind) * 100 + static_cast<int>(c.mode) * 10 + c.playAs);
         resetSession();
         // Leftovers of an earlier game that a new one must clear.
-        matchSeats[0] = 3;
+        matchSeats[seatEngineMatch] = 3;
         sideEngine = {2, 2};
         manualEndReason = manualEndResign;
         shownLine = 25;
@@ -54,7 +54,7 @@ TEST_F(GameSessionTest, NewGameSetsSidesBoardAndAFirstJob)
         EXPECT_EQ(aiSide, c.aiSide);
         EXPECT_EQ(boardFlipped, c.flipped);
         EXPECT_EQ(boardWidth, c.width);
-        EXPECT_EQ(matchSeats[0], -1);
+        EXPECT_EQ(matchSeats[seatEngineMatch], -1);
         EXPECT_EQ(sideEngine, (std::array<std::int32_t, 2>{0, 0}));
         EXPECT_EQ(manualEndReason, 0u);
         EXPECT_EQ(shownLine, 7); // a reaction on screen gives way to the last idle line
@@ -163,7 +163,7 @@ TEST_F(GameSessionTest, CapturedPiecesAccumulateAlongTheLine)
     EXPECT_EQ(event.captureCount, 2);
     EXPECT_EQ(event.toSquare, 62);
     EXPECT_EQ(event.movedPiece, 'P');
-    EXPECT_EQ(boardEffectKind, 2);
+    EXPECT_EQ(boardEffectKind, BoardEffectKind::Promotion);
 }
 
 // The moves are given to the session directly, so that one position shows all three.
@@ -256,8 +256,8 @@ TEST_F(GameSessionTest, ALinkMoveIsSentOnceAndPlayedOnlyWhenTheHostConfirmsIt)
 {
     newGame(GameKind::Chess, GameMode::TwoPlayers);
     servePosition();
-    matchSeats[2] = 7;
-    matchSeats[3] = 0;
+    matchSeats[seatLinkGame] = 7;
+    matchSeats[seatLinkSide] = 0;
     serviceReplies.linkClientConnected = true;
     selectedSquare = 52;
     const std::int32_t job = jobCounter;
@@ -269,9 +269,9 @@ TEST_F(GameSessionTest, ALinkMoveIsSentOnceAndPlayedOnlyWhenTheHostConfirmsIt)
     EXPECT_EQ(jobCounter, job);
 
     // Not the local seat's turn, an illegal index, or no connection: nothing is sent.
-    matchSeats[3] = 1;
+    matchSeats[seatLinkSide] = 1;
     ASSERT_TRUE(play("d2d4"));
-    matchSeats[3] = 0;
+    matchSeats[seatLinkSide] = 0;
     playMove(99);
     serviceReplies.linkClientConnected = false;
     ASSERT_TRUE(play("d2d4"));
@@ -397,11 +397,11 @@ TEST_F(GameSessionTest, GoingToANodeTurnsTheGameIntoAnalysisAfterStashingIt)
     newGame(GameKind::Chess, GameMode::TwoPlayers);
     servePosition();
     for (const char* move : {"e2e4", "e7e5"}) playAndServe(move);
-    trainingState = 2;
+    trainingState = TrainingState::TryAgain;
     goToNode(1, false);
     EXPECT_EQ(gameMode, GameMode::Analysis);
     EXPECT_EQ(currentNode, 1);
-    EXPECT_EQ(trainingState, 0);
+    EXPECT_EQ(trainingState, TrainingState::Idle);
     EXPECT_EQ(livePosition.positionText, moveTree[1].position.positionText);
     EXPECT_EQ(engineBusy, 1);
     EXPECT_EQ(pendingRequest().analysis, 1);
@@ -510,9 +510,9 @@ TEST_F(GameSessionTest, AWrongGuessIsCloseWithinTheMarginsOfItsGame)
 
         ASSERT_TRUE(play("d2d4"));
         EXPECT_EQ(guessAttempts, 1);
-        EXPECT_EQ(trainingState, c.close ? 10 : 8);
+        EXPECT_EQ(trainingState, c.close ? TrainingState::GuessAsGood : TrainingState::GuessWrong);
         EXPECT_EQ(guessClose, c.close ? 1 : 0);
-        EXPECT_EQ(matchSeats[4], c.best - c.user);
+        EXPECT_EQ(matchSeats[seatGuessLoss], c.best - c.user);
         EXPECT_EQ(topMoveNotation, "e4");
         EXPECT_EQ(serviceCalls.sounds.back(), c.close ? soundPromotion : soundWrong);
         EXPECT_EQ(currentNode, 1); // the game's move is shown
@@ -523,7 +523,7 @@ TEST_F(GameSessionTest, AWrongGuessIsCloseWithinTheMarginsOfItsGame)
     startGuessing();
     ASSERT_TRUE(play("e2e4"));
     EXPECT_EQ(guessCorrect, 1);
-    EXPECT_EQ(trainingState, 7);
+    EXPECT_EQ(trainingState, TrainingState::GuessRight);
     EXPECT_EQ(currentNode, 1);
     EXPECT_EQ(moveTree.size(), 2u);
 }
@@ -533,11 +533,11 @@ TEST_F(GameSessionTest, AJudgedMoveIsCheckedByTheEngineBeforeItIsPlayed)
     const struct {
         std::int32_t bestScore;
         std::int32_t userScore;
-        std::int32_t state;
+        TrainingState state;
         std::size_t nodes;
     } cases[] = {
-        {60, 30, 6, 2},  // 30 below the best line: played
-        {60, 20, 2, 1},  // 40 below: try again
+        {60, 30, TrainingState::Correct, 2},  // 30 below the best line: played
+        {60, 20, TrainingState::TryAgain, 1}, // 40 below: try again
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.userScore);
@@ -547,7 +547,7 @@ TEST_F(GameSessionTest, AJudgedMoveIsCheckedByTheEngineBeforeItIsPlayed)
         findBestMoveActive = 1;
         // Without an analysis of this position the move waits for one.
         ASSERT_TRUE(play("g1f3"));
-        EXPECT_EQ(trainingState, 3);
+        EXPECT_EQ(trainingState, TrainingState::AwaitingAnalysis);
         EXPECT_EQ(moveTree.size(), 1u);
 
         EngineResult analysis;
@@ -561,7 +561,7 @@ TEST_F(GameSessionTest, AJudgedMoveIsCheckedByTheEngineBeforeItIsPlayed)
         EXPECT_EQ(analysisNode, 0);
 
         ASSERT_TRUE(play("g1f3"));
-        EXPECT_EQ(trainingState, 5);
+        EXPECT_EQ(trainingState, TrainingState::CheckingMove);
         EXPECT_EQ(trainingNode, 0);
         EXPECT_EQ(moveTree.size(), 1u);
         const EngineRequest check = pendingRequest();

@@ -150,7 +150,7 @@ TEST_F(LiveGameRoadTest, AMateThroughTheWorkerEndsTheGameAndRefusesMoves)
     EXPECT_EQ(livePosition.result, GameResult::SecondWins);
     EXPECT_TRUE(livePosition.legalMoves.empty());
     EXPECT_EQ(serviceCalls.sounds.back(), soundGameOver);
-    EXPECT_EQ(boardEffectKind, 4);
+    EXPECT_EQ(boardEffectKind, BoardEffectKind::GameOver);
     EXPECT_EQ(boardEffectSquare, 39); // h4
     EXPECT_EQ(serviceCalls.feedbackEvents.back().kind, BoardEventKind::GameOver);
     const MoveNode& last = moveTree[static_cast<std::size_t>(currentNode)];

@@ -41,14 +41,14 @@ protected:
     // After a jump: at the position before the blunder, ready to judge the user's move.
     void expectPractising(std::int32_t blunder)
     {
-        EXPECT_EQ(matchSeats[5], blunder);
+        EXPECT_EQ(matchSeats[seatMistakeNode], blunder);
         EXPECT_EQ(currentNode, moveTree[static_cast<std::size_t>(blunder)].parent);
         EXPECT_EQ(gameMode, GameMode::Analysis);
         EXPECT_EQ(findBestMoveActive, 1);
         EXPECT_EQ(practiceKind, 2);
         EXPECT_EQ(analysisPanelTab, 1);
         EXPECT_EQ(hintLevel, 0);
-        EXPECT_EQ(trainingState, 0);
+        EXPECT_EQ(trainingState, TrainingState::Idle);
     }
 };
 
@@ -133,7 +133,7 @@ TEST_F(MistakeReviewTest, AGameWithoutMistakesSaysSoAndStaysPut)
     const std::size_t sounds = serviceCalls.sounds.size();
     jumpToNextMistake();
     EXPECT_EQ(currentNode, 4);
-    EXPECT_EQ(trainingState, 4);
+    EXPECT_EQ(trainingState, TrainingState::NoMistakeFound);
     EXPECT_EQ(practiceKind, 2);
     EXPECT_EQ(analysisPanelTab, 1);
     EXPECT_EQ(findBestMoveActive, 0);
@@ -150,11 +150,11 @@ TEST_F(MistakeReviewTest, AnUnanalysedLineIsReviewedFirstAndTheSearchFollowsByIt
     jumpToNextMistake();
     EXPECT_EQ(reviewCommands(), 1);
     EXPECT_EQ(pendingFollowUp, 2);
-    EXPECT_EQ(trainingState, 3);
+    EXPECT_EQ(trainingState, TrainingState::AwaitingAnalysis);
     EXPECT_EQ(practiceKind, 2);
     EXPECT_EQ(analysisPanelTab, 1);
     EXPECT_EQ(currentNode, 0);
-    EXPECT_EQ(matchSeats[5], -1);
+    EXPECT_EQ(matchSeats[seatMistakeNode], -1);
 
     // The review command queues the unscored nodes and starts on the first; each analysis
     // result scores its node and moves on.

@@ -56,8 +56,8 @@ TEST_F(SessionEngineTest, TheRequestCarriesTheStrengthTimeAndLinesOfTheMode)
         {"analysis", GameMode::Analysis, 0, 2, [] {}, 260, 4, 20, 4, 0},
         {"review", GameMode::Analysis, 0, 4, [] { reviewQueue = {0}; }, 450, 4, 20, 1, 0},
         {"move check pending", GameMode::Analysis, 0, 4, [] { trainingNode = 0; }, 900, 4, 20, 1, 0},
-        {"engine match seat 3", GameMode::TwoPlayers, 0, 4, [] { matchSeats[0] = 0; sideEngine = {3, 0}; }, 600, 2, 0, 4, 1},
-        {"engine match, a person to move", GameMode::TwoPlayers, 0, 4, [] { matchSeats[0] = 0; sideEngine = {0, 5}; }, 600, 0, 0, 4, 0},
+        {"engine match seat 3", GameMode::TwoPlayers, 0, 4, [] { matchSeats[seatEngineMatch] = 0; sideEngine = {3, 0}; }, 600, 2, 0, 4, 1},
+        {"engine match, a person to move", GameMode::TwoPlayers, 0, 4, [] { matchSeats[seatEngineMatch] = 0; sideEngine = {0, 5}; }, 600, 0, 0, 4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +197,8 @@ TEST_F(SessionEngineTest, EngineMovesOfAMatchBetweenEnginesKeepTheirPause)
 {
     newGame(GameKind::Chess, GameMode::TwoPlayers);
     servePosition();
-    matchSeats[0] = 0;
-    matchSeats[1] = 2000;
+    matchSeats[seatEngineMatch] = 0;
+    matchSeats[seatEnginePause] = 2000;
     sideEngine = {5, 5};
     postEngineJob(false);
     servePosition();
@@ -239,7 +239,7 @@ TEST_F(SessionEngineTest, ATournamentMoveWaitsWhileAiMatchesArePaused)
     timePreset = 12;
     newGame(GameKind::Chess, GameMode::TwoPlayers);
     servePosition();
-    matchSeats[0] = 0;
+    matchSeats[seatEngineMatch] = 0;
     sideEngine = {0, 3};
     tourneyGameActive = 1;
     runAiMatches = 0;
@@ -340,7 +340,7 @@ TEST_F(SessionEngineTest, AReviewStepsThroughTheQueueAndRunsItsFollowUp)
     post(analysis);
     // The follow-up looked for a mistake in the scored line: an even game has none.
     EXPECT_EQ(practiceKind, 2);
-    EXPECT_EQ(trainingState, 4);
+    EXPECT_EQ(trainingState, TrainingState::NoMistakeFound);
     EXPECT_EQ(serviceCalls.sounds.back(), soundWrong);
     EXPECT_EQ(pendingFollowUp, 0);
     for (const std::int32_t node : {0, 1, 2}) EXPECT_EQ(moveTree[static_cast<std::size_t>(node)].analysed, 1);
@@ -357,7 +357,7 @@ TEST_F(SessionEngineTest, QueuedPremovesAndClicksAreReplayedWhenThePositionArriv
     servePosition();
     EXPECT_EQ(moveTree.back().move.id, "e7e8q");
     EXPECT_TRUE(premoveQueue.empty());
-    EXPECT_EQ(matchSeats[8], 0);
+    EXPECT_EQ(matchSeats[seatPremoveOwner], 0);
     // The premove posted a job: the click waits for its answer.
     EXPECT_TRUE(serviceCalls.boardClicks.empty());
     servePosition();
