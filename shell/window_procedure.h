@@ -11,15 +11,12 @@
 #include "core/game_screen_services.h"
 #include "core/shell_services.h"
 #include "platform/window/native_window.h"
+#include "shell/ui_timers.h"
 
 inline constexpr std::uint32_t frameTickMessage = appMessageBase + 19;
 inline constexpr std::uint32_t gamepadMessage = appMessageBase + 21;
 inline constexpr std::uint32_t textEntryMessage = appMessageBase + 23;
 
-inline constexpr int animationTimer = 1; // every 24 ms
-inline constexpr int pollTimer = 2;      // every 100 ms
-inline constexpr std::uint64_t animationTimerMs = 24;
-inline constexpr std::uint64_t pollTimerMs = 100;
 inline constexpr std::uint64_t doubleClickMs = 500;
 
 // Where the 1260 x 810 canvas sits in the window: scale and offset, letterboxed and centred.
@@ -90,16 +87,7 @@ void onFileDropped(const std::string& name);
 // Close button: true when the window is to be destroyed.
 bool onCloseRequested();
 
-// Timers the loop runs itself: each fires at most once per pass, however late, so they never pile up.
-struct UiTimers {
-    std::uint64_t nextAnimation = 0;
-    std::uint64_t nextPoll = 0;
-};
-void startUiTimers(UiTimers& timers, std::uint64_t now);
-// The id of a timer that is due (animation first), rescheduled; 0 when none is due.
-int takeDueTimer(UiTimers& timers, std::uint64_t now);
-// Milliseconds until the next timer is due, at least 1.
-int timerWaitMs(const UiTimers& timers, std::uint64_t now);
+// The work of a due timer, animationTimer or pollTimer.
 void onTimer(int timer, std::uint64_t now);
 
 void onEngineMessage();
