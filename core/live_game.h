@@ -13,32 +13,52 @@
 
 // ---- The game --------------------------------------------------------------------------------
 
+// One game at the board, as a record: the live game is one (liveGame, whose fields the globals
+// below name) and a put-aside game is a copy of it.
+struct GameRecord {
+    // Position of the current node; provisional between a move and its position result.
+    PositionState position;
+    // The game with all its variations; node 0 is the root and holds the start position.
+    // Nodes are only appended, so a node's parent always has a smaller index.
+    std::vector<MoveNode> tree = std::vector<MoveNode>(1);
+    // Node of the live position.
+    std::int32_t currentNode = 0;
+    // Position text the game started from, empty for the standard start.
+    std::string rootText;
+    // Side the persona plays in PlayPersona mode (1 in the other modes).
+    std::int32_t aiSide = 1;
+    std::uint8_t boardFlipped = 0;
+    // An answer for the current position is awaited; moves are refused meanwhile.
+    std::uint8_t engineBusy = 0;
+    // Game-text index of an end by a person or a Link peer (manualEndResign, manualEndAgreedDraw), 0 none.
+    std::uint32_t manualEndReason = 0;
+    // The clocks: remaining ms per side, negative while a side uses its byoyomi.
+    std::int32_t timeControlOn = 0;
+    std::array<std::int64_t, 2> clock{};
+    std::int32_t incrementMs = 0;
+    std::int64_t byoyomiMs = 0; // how far below zero a side may go within one move
+    std::uint8_t clockExpired = 0;
+    std::u16string timeControlText;
+};
+extern GameRecord liveGame;
+
 extern GameKind gameKind;
 extern GameMode gameMode;
 extern std::int32_t boardWidth; // 9 for shogi, else 8
-// Position of the current node; provisional between a move and its position result.
-extern PositionState livePosition;
+extern PositionState& livePosition;
 // The position before the last committed move (capture and move effects).
 extern PositionState previousPosition;
-
-// The game with all its variations; node 0 is the root and holds the start position.
-// Nodes are only appended, so a node's parent always has a smaller index.
-extern std::vector<MoveNode> moveTree;
-// Node of the live position.
-extern std::int32_t currentNode;
+extern std::vector<MoveNode>& moveTree;
+extern std::int32_t& currentNode;
 // Node shown while browsing the history during a game, -1 when the live position is shown.
 extern std::int32_t viewedNode;
-// Position text the game started from, empty for the standard start.
-extern std::string rootText;
-// Side the persona plays in PlayPersona mode (1 in the other modes).
-extern std::int32_t aiSide;
-extern std::uint8_t boardFlipped;
-// An answer for the current position is awaited; moves are refused meanwhile.
-extern std::uint8_t engineBusy;
+extern std::string& rootText;
+extern std::int32_t& aiSide;
+extern std::uint8_t& boardFlipped;
+extern std::uint8_t& engineBusy;
 // Latched after a job failed twice; moves are refused and the clock stands still.
 extern std::uint8_t engineError;
-// Game-text index of an end by a person or a Link peer (manualEndResign, manualEndAgreedDraw), 0 none.
-extern std::uint32_t manualEndReason;
+extern std::uint32_t& manualEndReason;
 // 1 from playMove until the move's position result has produced its effects.
 extern std::int32_t moveCommitted;
 // Start tick of the last move's piece animation, 0 none.
@@ -62,21 +82,8 @@ extern std::array<std::int32_t, 2> sideEngine;
 
 // A put-aside game, one per game kind and mode.
 struct StashedGame {
-    PositionState position;
-    std::vector<MoveNode> tree;
-    std::int32_t currentNode = 0;
-    std::int32_t aiSide = 1;
-    std::int32_t timeControlOn = 0;
-    std::int32_t incrementMs = 0;
-    std::uint32_t manualEndReason = 0;
-    std::string rootText;
-    std::uint8_t boardFlipped = 0;
-    std::uint8_t clockExpired = 0;
+    GameRecord game;
     std::uint8_t valid = 0;
-    std::uint8_t engineBusy = 0;
-    std::array<std::int64_t, 2> clock{};
-    std::int64_t byoyomiMs = 0;
-    std::u16string timeControlText;
 };
 // [GameKind][GameMode]
 extern std::array<std::array<StashedGame, 3>, 3> stashedGames;
@@ -179,15 +186,14 @@ extern std::int32_t customBaseSeconds;
 extern std::int32_t customIncrementSeconds;
 extern std::int32_t customByoyomiSeconds;
 
-extern std::int32_t timeControlOn;
-// Remaining ms per side; negative while a side uses its byoyomi.
-extern std::array<std::int64_t, 2> clockMs;
-extern std::int32_t incrementMs;
-extern std::int64_t byoyomiMs;   // how far below zero a side may go within one move
+extern std::int32_t& timeControlOn;
+extern std::array<std::int64_t, 2>& clockMs;
+extern std::int32_t& incrementMs;
+extern std::int64_t& byoyomiMs;
 extern std::int64_t lastClockTick; // 0: the clock stands still
-extern std::uint8_t clockExpired;
+extern std::uint8_t& clockExpired;
 extern std::array<std::uint8_t, 2> lowTimeWarned;
-extern std::u16string timeControlText;
+extern std::u16string& timeControlText;
 
 // ---- Time --------------------------------------------------------------------------------------
 

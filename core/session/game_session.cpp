@@ -34,7 +34,8 @@ void showHistoryNode(std::int32_t node)
 // A slot whose current node lies outside its tree cannot be resumed; it would index past the tree.
 bool slotHoldsGame(const StashedGame& slot)
 {
-    return slot.valid && slot.currentNode >= 0 && static_cast<std::size_t>(slot.currentNode) < slot.tree.size();
+    return slot.valid && slot.game.currentNode >= 0 &&
+           static_cast<std::size_t>(slot.game.currentNode) < slot.game.tree.size();
 }
 
 } // namespace
@@ -105,21 +106,8 @@ void newGame(GameKind kind, GameMode mode)
 void stashGame()
 {
     StashedGame& slot = stashedGames[static_cast<std::size_t>(gameKind)][static_cast<std::size_t>(gameMode)];
-    slot.position = livePosition;
-    slot.tree = moveTree;
-    slot.currentNode = currentNode;
-    slot.aiSide = aiSide;
-    slot.timeControlOn = timeControlOn;
-    slot.incrementMs = incrementMs;
-    slot.manualEndReason = manualEndReason;
-    slot.rootText = rootText;
-    slot.boardFlipped = boardFlipped;
-    slot.clockExpired = clockExpired;
+    slot.game = liveGame;
     slot.valid = 1;
-    slot.engineBusy = engineBusy;
-    slot.clock = clockMs;
-    slot.byoyomiMs = byoyomiMs;
-    slot.timeControlText = timeControlText;
 }
 
 void switchGame(GameKind kind, GameMode mode)
@@ -138,25 +126,13 @@ void switchGame(GameKind kind, GameMode mode)
 
     const StashedGame& slot = stashedGames[static_cast<std::size_t>(kind)][static_cast<std::size_t>(mode)];
     if (slotHoldsGame(slot)) {
-        livePosition = slot.position;
-        moveTree = slot.tree;
-        currentNode = slot.currentNode;
-        rootText = slot.rootText;
-        aiSide = slot.aiSide;
-        boardFlipped = slot.boardFlipped;
-        clockExpired = slot.clockExpired;
-        manualEndReason = slot.manualEndReason;
-        timeControlOn = slot.timeControlOn;
-        clockMs = slot.clock;
-        byoyomiMs = slot.byoyomiMs;
-        incrementMs = slot.incrementMs;
-        timeControlText = slot.timeControlText;
+        liveGame = slot.game;
         if (livePosition.result != GameResult::Running) {
             currentJob.exchange(++jobCounter); // cancels the new game's job
             engineBusy = 0;
         } else {
             postEngineJob(false);
-            engineBusy = slot.engineBusy;
+            engineBusy = slot.game.engineBusy;
             lastClockTick = currentNode != 0 && mode != GameMode::Analysis ? sessionNow() : 0;
         }
     }

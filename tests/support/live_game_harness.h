@@ -63,16 +63,10 @@ inline void resetLiveGameState()
     }
     gameKind = GameKind::Chess;
     gameMode = GameMode::PlayPersona;
-    livePosition = PositionState{};
+    liveGame = GameRecord{};
     previousPosition = PositionState{};
-    moveTree.assign(1, MoveNode{});
-    currentNode = 0;
     viewedNode = -1;
-    rootText.clear();
-    aiSide = 1;
-    engineBusy = 0;
     engineError = 0;
-    manualEndReason = 0;
     matchSeats = {-1, 450, -1, -1, -1, -1, -1, -1, -1, -1};
     sideEngine = {0, 0};
     stashedGames = {};

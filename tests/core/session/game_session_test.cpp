@@ -406,7 +406,7 @@ TEST_F(GameSessionTest, GoingToANodeTurnsTheGameIntoAnalysisAfterStashingIt)
     EXPECT_EQ(engineBusy, 1);
     EXPECT_EQ(pendingRequest().analysis, 1);
     EXPECT_TRUE(stashedGames[0][1].valid);
-    EXPECT_EQ(stashedGames[0][1].currentNode, 2);
+    EXPECT_EQ(stashedGames[0][1].game.currentNode, 2);
     goToNode(-1, false);
     goToNode(3, false);
     EXPECT_EQ(currentNode, 1);
