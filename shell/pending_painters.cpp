@@ -5,8 +5,8 @@
 void refreshCandidatePanel() {}
 void drawLeftPanel() {}
 void drawGamePanel() {}
-void drawBoard() {}
-void drawPlayerBar(std::int32_t, float) {}
+void drawBoard(const BoardView&) {}
+void drawPlayerBar(const BoardView&, std::int32_t, float) {}
 void drawOverlayScreen() {}
 void drawLeaveTournamentDialog() {}
 

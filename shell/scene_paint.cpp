@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
@@ -112,13 +111,17 @@ void drawToast(float y, std::uint32_t fill, std::uint32_t outline, const std::u1
     drawText(text, 340, y, 550, 52, size, creamText, AlignCentre, true, true, false);
 }
 
-void drawPlayerBars()
+// The board and, when asked, the player bars above and below it.
+void drawBoardWithBars(const BoardView& view, bool withPlayerBars)
 {
-    // Checkers' first side starts at the top of the board; the others start at the bottom.
-    std::int32_t top = boardFlipped ? 0 : 1;
-    if (gameKind == GameKind::Checkers) top = 1 - top;
-    drawPlayerBar(top, 66);
-    drawPlayerBar(1 - top, 752);
+    if (withPlayerBars) {
+        // Checkers' first side starts at the top of the board; the others start at the bottom.
+        std::int32_t top = view.flipped ? 0 : 1;
+        if (view.kind == GameKind::Checkers) top = 1 - top;
+        drawPlayerBar(view, top, 66);
+        drawPlayerBar(view, 1 - top, 752);
+    }
+    drawBoard(view);
 }
 
 bool validNode(std::int32_t node)
@@ -126,24 +129,18 @@ bool validNode(std::int32_t node)
     return node >= 0 && node < static_cast<std::int32_t>(moveTree.size()) && moveTree[node].hasPosition;
 }
 
-// Shows another position as the live one to the board painters and puts everything back after.
-struct ShownPositionSwap {
-    PositionState& shown;
-    std::int32_t node = currentNode;
-    std::int32_t selection = selectedSquare;
-    std::int64_t animation = moveAnimationStart;
-
-    explicit ShownPositionSwap(PositionState& position) : shown(position) { std::swap(livePosition, shown); }
-    ~ShownPositionSwap()
-    {
-        std::swap(livePosition, shown);
-        currentNode = node;
-        selectedSquare = selection;
-        moveAnimationStart = animation;
-    }
-    ShownPositionSwap(const ShownPositionSwap&) = delete;
-    ShownPositionSwap& operator=(const ShownPositionSwap&) = delete;
-};
+// The live game's board: its position, or that of a previewed node, which slides nothing.
+BoardView liveBoardView()
+{
+    const bool preview = validNode(viewedNode);
+    return {preview ? moveTree[static_cast<std::size_t>(viewedNode)].position : livePosition,
+            preview ? viewedNode : currentNode,
+            selectedSquare,
+            gameKind,
+            boardWidth,
+            boardFlipped != 0,
+            preview ? 0 : moveAnimationStart};
+}
 
 bool darkCheckersCell(std::int32_t square)
 {
@@ -193,13 +190,7 @@ void drawEditorBoard(bool withPlayerBars)
     if (editorDragMoved && editorDragSource >= 0 && editorDragSource < boardCells) {
         edited.board[static_cast<std::size_t>(editorDragSource)] = '.';
     }
-    {
-        ShownPositionSwap swap(edited);
-        currentNode = 0;
-        selectedSquare = -1;
-        if (withPlayerBars) drawPlayerBars();
-        drawBoard();
-    }
+    drawBoardWithBars({edited, 0, -1, gameKind, boardWidth, boardFlipped != 0, 0}, withPlayerBars);
     drawEditorDrag();
 }
 
@@ -258,17 +249,7 @@ void drawBoardLayer(bool withPlayerBars)
         drawEditorBoard(withPlayerBars);
         return;
     }
-    if (validNode(viewedNode)) {
-        PositionState shown = moveTree[viewedNode].position;
-        ShownPositionSwap swap(shown);
-        currentNode = viewedNode;
-        moveAnimationStart = 0; // no slide while previewing
-        if (withPlayerBars) drawPlayerBars();
-        drawBoard();
-        return;
-    }
-    if (withPlayerBars) drawPlayerBars();
-    drawBoard();
+    drawBoardWithBars(liveBoardView(), withPlayerBars);
 }
 
 void drawEffectsLayer()

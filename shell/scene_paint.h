@@ -39,7 +39,7 @@ extern int clientHeight;
 // Renders the whole canvas in layer order.
 void drawScene();
 // The board for the live position, a previewed history node or the position editor, with the
-// two player bars when asked.
+// two player bars when asked; the board painter gets what it shows as a BoardView.
 void drawBoardLayer(bool withPlayerBars);
 // What moves every frame on the game screen: persona overlay, effects, the dragged piece.
 void drawEffectsLayer();

@@ -8,13 +8,20 @@ void record(const char* painter)
 {
     serviceCalls.painters.emplace_back(painter);
 }
+
+void recordBoard(const char* painter, const BoardView& view)
+{
+    record(painter);
+    serviceCalls.drawnBoards.push_back(
+        {painter, view.position.board, view.node, view.selection, view.flipped, view.animationStart});
+}
 } // namespace
 
 void refreshCandidatePanel() { record("refreshCandidatePanel"); }
 void drawLeftPanel() { record("drawLeftPanel"); }
 void drawGamePanel() { record("drawGamePanel"); }
-void drawBoard() { record("drawBoard"); }
-void drawPlayerBar(std::int32_t, float) { record("drawPlayerBar"); }
+void drawBoard(const BoardView& view) { recordBoard("drawBoard", view); }
+void drawPlayerBar(const BoardView& view, std::int32_t, float) { recordBoard("drawPlayerBar", view); }
 void drawOverlayScreen() { record("drawOverlayScreen"); }
 void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
 

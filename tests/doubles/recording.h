@@ -23,6 +23,16 @@ struct ShellWindow {
 };
 extern ShellWindow fakeMainWindow;
 
+// What the board painter or a player bar was handed (shell/pending_painters.h's BoardView).
+struct DrawnBoard {
+    std::string painter; // "drawBoard" or "drawPlayerBar"
+    std::string board;
+    std::int32_t node = 0;
+    std::int32_t selection = -1;
+    bool flipped = false;
+    std::int64_t animationStart = 0;
+};
+
 struct BoardEventFeedbackCall {
     BoardEventKind kind = BoardEventKind::QuietMove;
     std::int32_t toSquare = -1;
@@ -61,8 +71,10 @@ struct ServiceCalls {
     std::vector<std::string> clearedArrows;        // position texts
     std::vector<std::string> editorCalls;          // "place <square>[ forced]", "move <from> <to>"
     std::vector<std::pair<int, int>> padEvents;    // (pad, button)
-    // The painters of parts still to come (shell/pending_painters.h), by name, in calling order.
+    // The painters of parts still to come (shell/pending_painters.h), by name, in calling order,
+    // and what the board painter and the player bars were given.
     std::vector<std::string> painters;
+    std::vector<DrawnBoard> drawnBoards;
 };
 
 struct ServiceReplies {

@@ -326,34 +326,55 @@ TEST_F(FramePaint, BoardRepaintChangesNothingOutsideTheBoard)
     EXPECT_NE(pixelAt(backBuffer.frame, 369, 400), pixelAt(before, 369, 400));
 }
 
-TEST_F(FramePaint, BoardLayerPutsTheLivePositionBackAfterShowingAnother)
+TEST_F(FramePaint, BoardLayerHandsThePainterWhatItShows)
 {
-    MoveNode node;
-    node.hasPosition = 1;
-    node.position.board[20] = 'N';
-    const std::function<void()> setups[] = {
-        [] {
-            editorActive = 1;
-            editorBoard = std::string(64, 'Q');
-            editorDragSource = 3;
-            editorDragMoved = 1;
-        },
-        [] { viewedNode = 1; },
+    const struct {
+        const char* what;
+        std::function<void()> setup;
+        char onSquare20; // tells the three boards apart
+        std::int32_t node;
+        std::int32_t selection;
+        std::int64_t animationStart;
+    } cases[] = {
+        {"live position", [] {}, 'p', 0, 52, 1234},
+        {"previewed node, which slides nothing", [] { viewedNode = 1; }, 'N', 1, 52, 0},
+        {"node without a position", [] { viewedNode = 2; }, 'p', 0, 52, 1234},
+        {"position editor, its dragged piece off its square",
+         [] {
+             editorActive = 1;
+             editorBoard = std::string(64, 'Q');
+             editorDragSource = 3;
+             editorDragMoved = 1;
+         },
+         'Q', 0, -1, 0},
     };
-    for (const auto& setup : setups) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
+        livePosition.board[20] = 'p';
+        MoveNode node;
+        node.hasPosition = 1;
+        node.position.board[20] = 'N';
         moveTree.push_back(node);
+        moveTree.push_back(MoveNode{});
         selectedSquare = 52;
         moveAnimationStart = 1234;
-        setup();
-        const PositionState live = livePosition;
+        boardFlipped = 1;
+        c.setup();
         paintFull(1260, 810);
-        EXPECT_EQ(livePosition.board, live.board);
-        EXPECT_EQ(livePosition.legalMoves.size(), live.legalMoves.size());
-        EXPECT_EQ(moveTree[1].position.board[20], 'N');
-        EXPECT_EQ(currentNode, 0);
-        EXPECT_EQ(selectedSquare, 52);
-        EXPECT_EQ(moveAnimationStart, 1234);
+        // Both player bars, then the board, see the same thing.
+        ASSERT_EQ(serviceCalls.drawnBoards.size(), 3u);
+        EXPECT_EQ(serviceCalls.drawnBoards[2].painter, "drawBoard");
+        for (const DrawnBoard& drawn : serviceCalls.drawnBoards) {
+            EXPECT_EQ(drawn.board[20], c.onSquare20);
+            EXPECT_EQ(drawn.node, c.node);
+            EXPECT_EQ(drawn.selection, c.selection);
+            EXPECT_EQ(drawn.animationStart, c.animationStart);
+            EXPECT_TRUE(drawn.flipped);
+            if (editorActive) {
+                EXPECT_EQ(drawn.board[3], '.');
+            }
+        }
     }
 }
 
@@ -421,10 +442,12 @@ TEST_F(FramePaint, SelectingOnAnIdleBoardRendersNothingAndShowsOnlyTheBoard)
     EXPECT_EQ(backBuffer.compositePixels.pixels, composite.pixels);
 
     // A render with the selection clears the overlay; the board painter draws it from then on.
+    serviceCalls.drawnBoards.clear();
     paintFull(1260, 810);
     EXPECT_EQ(backBuffer.overlayPending, 0);
     EXPECT_EQ(backBuffer.plainFrame, 0);
-    EXPECT_FALSE(channelsNear(pixelAt(backBuffer.frame, 618, 600), highlight, 20));
+    ASSERT_FALSE(serviceCalls.drawnBoards.empty());
+    EXPECT_EQ(serviceCalls.drawnBoards.back().selection, 52);
 }
 
 TEST_F(FramePaint, SelectingOnABusyBoardRendersTheBoardInstead)
@@ -443,10 +466,13 @@ TEST_F(FramePaint, SelectingOnABusyBoardRendersTheBoardInstead)
         paintFull(1260, 810);
         selectedSquare = 52;
         boardDirty = 1;
+        serviceCalls.drawnBoards.clear();
         EXPECT_EQ(composeFrame(1260, 810).area, FrameArea::Whole);
         EXPECT_EQ(boardDirty, 0);
         EXPECT_EQ(backBuffer.overlayPending, 0);
-        EXPECT_FALSE(channelsNear(pixelAt(backBuffer.frame, 618, 600), 0xFF309E45, 20));
+        // The board is rendered, its painter handed the selection.
+        ASSERT_FALSE(serviceCalls.drawnBoards.empty());
+        EXPECT_EQ(serviceCalls.drawnBoards.back().selection, 52);
     }
 }
 
