@@ -149,12 +149,12 @@ bool darkCheckersCell(std::int32_t square)
 
 void drawEditorDrag()
 {
-    if (!editorDragMoved || (editorDragSource < 0 && !paletteDragActive)) return;
+    if (!windowPointer.editorDragMoved || (windowPointer.editorDragSource < 0 && !paletteDragActive)) return;
     char letter = '.';
     bool promoted = false;
-    if (editorDragSource >= 0) {
-        if (editorDragSource < static_cast<std::int32_t>(editorBoard.size())) letter = editorBoard[editorDragSource];
-        if (editorDragSource < boardCells) promoted = editorPromoted[editorDragSource] != 0;
+    if (windowPointer.editorDragSource >= 0) {
+        if (windowPointer.editorDragSource < static_cast<std::int32_t>(editorBoard.size())) letter = editorBoard[windowPointer.editorDragSource];
+        if (windowPointer.editorDragSource < boardCells) promoted = editorPromoted[windowPointer.editorDragSource] != 0;
     } else {
         const std::vector<PaletteEntry> palette = editorPalette();
         if (editorPaletteChoice >= 0 && editorPaletteChoice < static_cast<std::int32_t>(palette.size())) {
@@ -163,14 +163,14 @@ void drawEditorDrag()
         }
     }
     const float size = boardCellSize();
-    const float x = editorDragPoint[0];
-    const float y = editorDragPoint[1];
+    const float x = windowPointer.editorDragPoint[0];
+    const float y = windowPointer.editorDragPoint[1];
     const std::int32_t target = squareAtPoint(static_cast<int>(x), static_cast<int>(y));
     if (target >= 0) {
         const bool allowed = gameKind != GameKind::Checkers || darkCheckersCell(target);
         const CanvasPoint corner = boardCellCorner(target);
         strokeRect(corner.x + 2, corner.y + 2, size - 4, size - 4, allowed ? greenAccent : red, 3);
-    } else if (editorDragSource >= 0) {
+    } else if (windowPointer.editorDragSource >= 0) {
         // Dropping a board piece off the board deletes it.
         strokeRect(boardLeft - 3, boardTop - 3, boardSide + 6, boardSide + 6, red, 2);
     }
@@ -187,8 +187,8 @@ void drawEditorBoard(bool withPlayerBars)
     edited.promoted = editorPromoted;
     edited.hand = editorHand;
     edited.sideToMove = editorSideToMove;
-    if (editorDragMoved && editorDragSource >= 0 && editorDragSource < boardCells) {
-        edited.board[static_cast<std::size_t>(editorDragSource)] = '.';
+    if (windowPointer.editorDragMoved && windowPointer.editorDragSource >= 0 && windowPointer.editorDragSource < boardCells) {
+        edited.board[static_cast<std::size_t>(windowPointer.editorDragSource)] = '.';
     }
     drawBoardWithBars({edited, 0, -1, gameKind, boardWidth, boardFlipped != 0, 0}, withPlayerBars);
     drawEditorDrag();
@@ -264,7 +264,7 @@ void drawEffectsLayer()
         const float size = boardCellSize();
         const auto square = static_cast<std::size_t>(dragSquare);
         drawPiece(gameKind, livePosition.board[square], livePosition.promoted[square] != 0,
-                  static_cast<float>(pointerX) - 0.5f * size, static_cast<float>(pointerY) - 0.5f * size, size);
+                  static_cast<float>(windowPointer.pointerX) - 0.5f * size, static_cast<float>(windowPointer.pointerY) - 0.5f * size, size);
     }
 }
 

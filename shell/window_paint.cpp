@@ -58,7 +58,7 @@ void renderComposite(bool idle)
     backBuffer.overlayPending = 0;
     backBuffer.plainFrame = idle && selectedSquare < 0 && keyCursor < 0 && !anyPadConnected();
     const bool boardOnly = !sceneDirty && screenState == ScreenState::Game && !textEntryOpen() &&
-                           !moveChooserOpen() && rightDragSquare < 0;
+                           !moveChooserOpen() && windowPointer.rightDragSquare < 0;
     paintPlaced(backBuffer.compositePixels, [boardOnly] {
         if (boardOnly) {
             clipCanvasRect(boardLeft - 4, boardTop - 4, boardSide + 8, boardSide + 8);
@@ -191,7 +191,7 @@ void drawPerFrameLayers()
 bool boardIdle()
 {
     return screenState == ScreenState::Game && !textEntryOpen() && !editorActive && gameMode != GameMode::Analysis &&
-           viewedNode < 0 && dragSquare < 0 && rightDragSquare < 0 && !engineBusy &&
+           viewedNode < 0 && dragSquare < 0 && windowPointer.rightDragSquare < 0 && !engineBusy &&
            livePosition.result == GameResult::Running && !moveChooserOpen() && jumpPath.empty() &&
            !arrowsOnLivePosition() && premoveQueue.empty() && moveAnimationStart == 0 && boardEffectSquare < 0 &&
            gameKind != GameKind::Checkers && selectedSquare < firstHandSquare;

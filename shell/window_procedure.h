@@ -28,32 +28,38 @@ struct CanvasPlacement {
 CanvasPlacement canvasPlacement(int windowWidth, int windowHeight);
 extern CanvasPlacement canvasPlace;
 
-// Pointer in canvas units, updated first for every mouse event.
-extern std::int32_t pointerX;
-extern std::int32_t pointerY;
-extern std::uint64_t hoverChangeTick;
-extern std::int32_t activeSlider;
-extern std::int32_t pressSquare;
-extern std::uint8_t pieceDragActive;
-extern std::uint8_t selectedOnPress;
-extern std::int32_t rightDragSquare;
-extern std::int32_t lastTapSquare;
-extern std::uint64_t lastTapTick;
-extern std::string lastTapText;
-extern std::int32_t lastTapNode;
-extern std::uint8_t mouseCaptured;
-// Position-editor drag: the pressed square, where the pointer is and was pressed (canvas units).
-extern std::int32_t editorDragSource;
-extern float editorDragPoint[2];
-extern float editorPressPoint[2];
-extern std::uint8_t editorDragMoved;
+// The pointer state the mouse handlers share: one record, windowPointer, which the event loop
+// passes to each handler. Painters read it.
+struct PointerState {
+    std::int32_t pointerX = 0; // canvas units, updated first for every mouse event
+    std::int32_t pointerY = 0;
+    std::uint64_t hoverChangeTick = 0;
+    std::int32_t activeSlider = -1; // the slider being dragged
+    std::int32_t pressSquare = -1;  // the board square of the current left press
+    std::uint8_t pieceDragActive = 0;
+    std::uint8_t selectedOnPress = 0;
+    std::int32_t rightDragSquare = -1;
+    // The last press on an empty square, for a double press.
+    std::int32_t lastTapSquare = -1;
+    std::uint64_t lastTapTick = 0;
+    std::string lastTapText;
+    std::int32_t lastTapNode = -1;
+    std::uint8_t mouseCaptured = 0;
+    std::uint8_t mouseButtonDown = 0; // the left button is held
+    // Position-editor drag: the pressed square, where the pointer is and was pressed (canvas units).
+    std::int32_t editorDragSource = -1;
+    float editorDragPoint[2] = {0, 0};
+    float editorPressPoint[2] = {0, 0};
+    std::uint8_t editorDragMoved = 0;
+    std::int64_t spectatorMouseTick = 0; // the last move over the spectator display
+};
+extern PointerState windowPointer;
+
 // What the poll timer saw last.
 extern std::int64_t spectatorRepaintTick;
-extern std::int64_t spectatorMouseTick;
 extern std::uint8_t loadToastShown;
 extern std::uint8_t promotionToastShown;
 extern std::uint8_t windowMinimized;
-extern std::uint8_t mouseButtonDown; // the left button is held
 
 // Colours of user arrows and square marks: the setting's choice, or Shift, Ctrl, Alt.
 inline constexpr std::uint32_t userArrowPalette[5] = {0xF5B638, 0xE8463A, 0x3D8CFF, 0x2FE07A, 0xFFF3D6};
@@ -70,14 +76,14 @@ extern std::uint8_t quitRequested;
 extern std::atomic<std::uint8_t> animating;
 extern std::atomic<std::uint8_t> frameTickPending;
 
-void windowPointFromEvent(int x, int y);
+void windowPointFromEvent(PointerState& pointer, int x, int y);
 // Board square under the canvas point, -1 outside; mirrored while the board is flipped.
 std::int32_t squareAtPoint(int x, int y);
 
-void captureMouse();
+void captureMouse(PointerState& pointer);
 // Releasing the capture is also losing it: presses, drags and slider drags end.
-void releaseMouse();
-void onCaptureLost();
+void releaseMouse(PointerState& pointer);
+void onCaptureLost(PointerState& pointer);
 
 // What a dropped file's name asks for.
 enum class DropAction : std::int32_t { Ignore = 0, OpenTournament = 1, ImportGame = 2 };
@@ -94,9 +100,9 @@ void onEngineMessage();
 void onFrameTick();
 void onPostedMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
 
-void onMouseDown(int button, int clicks, std::uint64_t now);
-void onMouseUp(int button, std::uint32_t modifiers);
-void onMouseMove(std::uint64_t now);
+void onMouseDown(PointerState& pointer, int button, int clicks, std::uint64_t now);
+void onMouseUp(PointerState& pointer, int button, std::uint32_t modifiers);
+void onMouseMove(PointerState& pointer, std::uint64_t now);
 void onMouseWheel(int delta);
 
 // One event from the window; sets quitRequested when the loop is to end.

@@ -110,10 +110,10 @@ int deviceY(float y)
 // The header's Settings button (1097, 12, 139, 38) is found from a press at its window pixels.
 void expectSettingsButtonUnderItsWindowPixels()
 {
-    windowPointFromEvent(deviceX(1166), deviceY(31));
-    EXPECT_EQ(hitTest(static_cast<float>(pointerX), static_cast<float>(pointerY)), 18);
-    windowPointFromEvent(deviceX(1090), deviceY(31)); // just left of it
-    EXPECT_EQ(hitTest(static_cast<float>(pointerX), static_cast<float>(pointerY)), -1);
+    windowPointFromEvent(windowPointer, deviceX(1166), deviceY(31));
+    EXPECT_EQ(hitTest(static_cast<float>(windowPointer.pointerX), static_cast<float>(windowPointer.pointerY)), 18);
+    windowPointFromEvent(windowPointer, deviceX(1090), deviceY(31)); // just left of it
+    EXPECT_EQ(hitTest(static_cast<float>(windowPointer.pointerX), static_cast<float>(windowPointer.pointerY)), -1);
 }
 
 class FramePaint : public ::testing::Test {
@@ -148,9 +148,6 @@ protected:
         boardEffectKind = BoardEffectKind::None;
         boardEffectSquare = -1;
         timeControlOn = 0;
-        rightDragSquare = -1;
-        editorDragSource = -1;
-        editorDragMoved = 0;
         paletteDragActive = 0;
         keyCursor = -1;
         padCursors.fill(-1);
@@ -162,7 +159,7 @@ protected:
         positionEntryMode = 0;
         enteredNames.clear();
         showLegalMoves = 1;
-        pointerX = pointerY = 0;
+        windowPointer = PointerState{};
         backBuffer = BackBuffer{};
         marginPattern = MarginPattern{};
         hitRegions.clear();
@@ -309,10 +306,10 @@ TEST_F(FramePaint, BoardRepaintChangesNothingOutsideTheBoard)
     editorActive = 1;
     editorBoard = std::string(64, '.');
     editorBoard[0] = 'R';
-    editorDragSource = 0;
-    editorDragMoved = 1;
-    editorDragPoint[0] = 100; // dragged off the board: the board is outlined in red
-    editorDragPoint[1] = 400;
+    windowPointer.editorDragSource = 0;
+    windowPointer.editorDragMoved = 1;
+    windowPointer.editorDragPoint[0] = 100; // dragged off the board: the board is outlined in red
+    windowPointer.editorDragPoint[1] = 400;
     boardDirty = 1;
     ASSERT_EQ(composeFrame(2000, 810).area, FrameArea::Whole);
     EXPECT_EQ(boardDirty, 0);
@@ -343,8 +340,8 @@ TEST_F(FramePaint, BoardLayerHandsThePainterWhatItShows)
          [] {
              editorActive = 1;
              editorBoard = std::string(64, 'Q');
-             editorDragSource = 3;
-             editorDragMoved = 1;
+             windowPointer.editorDragSource = 3;
+             windowPointer.editorDragMoved = 1;
          },
          'Q', 0, -1, 0},
     };
@@ -388,7 +385,7 @@ TEST_F(FramePaint, IdleBoardRuleNamesEveryStateThatMovesOrWaits)
         [] { gameMode = GameMode::Analysis; },
         [] { viewedNode = 0; },
         [] { dragSquare = 52; },
-        [] { rightDragSquare = 52; },
+        [] { windowPointer.rightDragSquare = 52; },
         [] { engineBusy = 1; },
         [] { livePosition.result = GameResult::FirstWins; },
         [] { serviceReplies.moveChooserOpen = true; },
@@ -566,8 +563,8 @@ TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
             EXPECT_EQ(registered, c.buttons);
             EXPECT_EQ(hitTest(400, 30), -1); // where the game tabs are
             // A press at the button's place in window pixels finds it.
-            windowPointFromEvent(deviceX(c.insideX), deviceY(c.insideY));
-            EXPECT_EQ(hitTest(static_cast<float>(pointerX), static_cast<float>(pointerY)), c.buttons.back());
+            windowPointFromEvent(windowPointer, deviceX(c.insideX), deviceY(c.insideY));
+            EXPECT_EQ(hitTest(static_cast<float>(windowPointer.pointerX), static_cast<float>(windowPointer.pointerY)), c.buttons.back());
             // The panel sits at its scaled place.
             EXPECT_TRUE(channelsNear(pixelAt(backBuffer.frame, deviceX(310), deviceY(290)), 0xFF121619, 2))
                 << std::hex << pixelAt(backBuffer.frame, deviceX(310), deviceY(290));

@@ -40,15 +40,13 @@ protected:
         hitRegions.clear();
         paletteDragActive = 0;
         textEntryKind = TextEntryKind::None;
-        editorDragSource = -1;
-        editorDragMoved = 0;
-        mouseButtonDown = 0;
         windowMinimized = 0;
         screenState = ScreenState::Game;
         loadFailureTime = noLoadFailureTime;
         promotionToastTime = 0;
         loadToastShown = promotionToastShown = 0;
-        resultFlashTick = spectatorPageTick = spectatorRepaintTick = spectatorMouseTick = 0;
+        resultFlashTick = spectatorPageTick = spectatorRepaintTick = 0;
+        windowPointer = PointerState{};
         userArrowColour = 0;
         hoveredCommand = -1;
         dialogueFrequency = 4; // no idle remarks repainting in between
@@ -56,9 +54,6 @@ protected:
         serviceReplies.openTourneyFile = true;
         serviceReplies.importGameFile = true;
         canvasPlace = canvasPlacement(1260, 810);
-        activeSlider = pressSquare = rightDragSquare = lastTapSquare = lastTapNode = -1;
-        pieceDragActive = selectedOnPress = 0;
-        lastTapText.clear();
         quitRequested = 0;
         boardWidth = 8;
         boardFlipped = 0;
@@ -85,9 +80,9 @@ TEST_F(WindowProcedure, PointerIsConvertedToCanvasUnitsThroughTheLetterbox)
     };
     for (const Case& c : cases) {
         canvasPlace = canvasPlacement(c.width, c.height);
-        windowPointFromEvent(c.x, c.y);
-        EXPECT_EQ(pointerX, c.canvasX) << c.width << "x" << c.height << " at " << c.x;
-        EXPECT_EQ(pointerY, c.canvasY) << c.width << "x" << c.height << " at " << c.y;
+        windowPointFromEvent(windowPointer, c.x, c.y);
+        EXPECT_EQ(windowPointer.pointerX, c.canvasX) << c.width << "x" << c.height << " at " << c.x;
+        EXPECT_EQ(windowPointer.pointerY, c.canvasY) << c.width << "x" << c.height << " at " << c.y;
     }
 }
 
@@ -231,16 +226,16 @@ TEST_F(WindowProcedure, LosingTheCaptureEndsASliderDrag)
     hitRegions = {{0, 0, 300, 810, 350}};
     handleWindowEvent(mouse(WindowEventKind::MouseDown, 100, 200), 0);
     handleWindowEvent(mouse(WindowEventKind::MouseMove, 140, 200), 0);
-    EXPECT_EQ(activeSlider, 350);
-    EXPECT_EQ(mouseCaptured, 1);
-    releaseMouse();
-    EXPECT_EQ(activeSlider, -1);
+    EXPECT_EQ(windowPointer.activeSlider, 350);
+    EXPECT_EQ(windowPointer.mouseCaptured, 1);
+    releaseMouse(windowPointer);
+    EXPECT_EQ(windowPointer.activeSlider, -1);
     handleWindowEvent(mouse(WindowEventKind::MouseMove, 180, 200), 0);
     EXPECT_EQ(serviceCalls.sliderDrags, (std::vector<std::pair<int, int>>{{350, 100}, {350, 140}}));
     // The two slider ids that are buttons run as commands.
     hitRegions = {{0, 0, 300, 810, 352}};
     handleWindowEvent(mouse(WindowEventKind::MouseDown, 100, 200), 0);
-    EXPECT_EQ(activeSlider, -1);
+    EXPECT_EQ(windowPointer.activeSlider, -1);
     EXPECT_EQ(serviceCalls.commands, std::vector<CommandId>{352});
 }
 
@@ -252,7 +247,7 @@ TEST_F(WindowProcedure, DoublePressOnAnEmptySquareClearsItsArrows)
     EXPECT_TRUE(serviceCalls.clearedArrows.empty());
     handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(empty), squareY(empty)), 1300);
     EXPECT_EQ(serviceCalls.clearedArrows, std::vector<std::string>{"start"});
-    EXPECT_EQ(lastTapSquare, -1);
+    EXPECT_EQ(windowPointer.lastTapSquare, -1);
 
     struct Case {
         const char* what;
@@ -266,7 +261,7 @@ TEST_F(WindowProcedure, DoublePressOnAnEmptySquareClearsItsArrows)
     };
     for (const Case& c : noDoublePress) {
         serviceCalls.clearedArrows.clear();
-        lastTapSquare = -1;
+        windowPointer.lastTapSquare = -1;
         selectedSquare = -1;
         handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(c.first), squareY(c.first)), 5000);
         handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(c.first), squareY(c.first)), 5000);
@@ -284,7 +279,7 @@ TEST_F(WindowProcedure, ClicksWhileTheEngineThinksGoToBoardInputAsAPair)
     EXPECT_EQ(selectedSquare, -1); // nothing is picked up while the engine thinks
     handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(28), squareY(28)), 0);
     EXPECT_EQ(serviceCalls.boardClicks, (std::vector<std::int32_t>{12, 28}));
-    EXPECT_EQ(mouseCaptured, 0);
+    EXPECT_EQ(windowPointer.mouseCaptured, 0);
 
     // Not busy: the press selects the piece; releasing elsewhere without a drag adds nothing.
     engineBusy = 0;
@@ -324,7 +319,7 @@ TEST_F(WindowProcedure, RightDragsToggleArrowsAndMarksOfTheShownPosition)
     // The same arrow again removes it, whatever colour the second drag would have drawn.
     rightClick(12, 28, platform::modifierCtrl);
     EXPECT_TRUE(userArrows.empty());
-    EXPECT_EQ(mouseCaptured, 0);
+    EXPECT_EQ(windowPointer.mouseCaptured, 0);
 
     // Shift on an empty square marks it red instead of clearing the arrows.
     rightClick(20, 20, platform::modifierShift);
@@ -401,15 +396,15 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
 
     // A click on a square places the palette piece there.
     press(squareX(20), squareY(20));
-    EXPECT_EQ(editorDragSource, 20);
-    EXPECT_EQ(mouseCaptured, 1);
+    EXPECT_EQ(windowPointer.editorDragSource, 20);
+    EXPECT_EQ(windowPointer.mouseCaptured, 1);
     release(squareX(20), squareY(20));
     // A small wobble is still a click; a drag onto another square moves the piece.
     press(squareX(12), squareY(12));
     move(squareX(12) + 4, squareY(12) + 4);
-    EXPECT_EQ(editorDragMoved, 0);
+    EXPECT_EQ(windowPointer.editorDragMoved, 0);
     move(squareX(13), squareY(12));
-    EXPECT_EQ(editorDragMoved, 1);
+    EXPECT_EQ(windowPointer.editorDragMoved, 1);
     release(squareX(13), squareY(12));
     // A drag back onto its own square does nothing.
     press(squareX(12), squareY(12));
@@ -425,7 +420,7 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     EXPECT_EQ(editorBoard[12], '.');
     EXPECT_EQ(editorPromoted[12], 0);
     EXPECT_EQ(editorError, 0);
-    EXPECT_EQ(mouseCaptured, 0);
+    EXPECT_EQ(windowPointer.mouseCaptured, 0);
 
     // A palette piece dropped on the board is placed, forced; the drag ends either way.
     paletteDragActive = 1;
@@ -440,7 +435,7 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(7), squareY(7), 3), 0);
     EXPECT_EQ(editorBoard[7], '.');
     EXPECT_EQ(editorError, 0);
-    EXPECT_EQ(rightDragSquare, -1);
+    EXPECT_EQ(windowPointer.rightDragSquare, -1);
     // The wheel does not step through moves in the editor.
     handleWindowEvent([] { WindowEvent e; e.kind = WindowEventKind::MouseWheel; e.wheel = 1; return e; }(), 0);
     EXPECT_TRUE(serviceCalls.commands.empty());
