@@ -25,6 +25,12 @@ void resetEngineContext(EngineContext& context)
     context.fairyVariant = -1;
 }
 
+bool requestWaiting(const EngineRequest& pending, std::int32_t lastId)
+{
+    // Id 0 marks no request: such a job could never go stale, so it is never served.
+    return pending.id != lastId && pending.id != 0;
+}
+
 bool engineResultDue(const EngineRequest& request, const PositionState& state)
 {
     return state.result == GameResult::Running &&
@@ -45,8 +51,7 @@ void engineWorkerLoop(EngineChannel& channel)
 
     std::unique_lock<std::mutex> hold(channel.lock);
     while (!channel.stopping) {
-        // Id 0 marks no request: such a job could never go stale, so it is never served.
-        if (channel.pending.id == lastId || channel.pending.id == 0) {
+        if (!requestWaiting(channel.pending, lastId)) {
             channel.wake.wait(hold);
             continue;
         }

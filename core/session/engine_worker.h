@@ -12,6 +12,9 @@
 // both engine programs, ends with it.
 void engineWorkerLoop(EngineChannel& channel);
 
+// The request in the slot is one to serve: not the last one taken, and not the empty id 0.
+bool requestWaiting(const EngineRequest& pending, std::int32_t lastId);
+
 // After a failed job: stops both programs and forgets Fairy's variant, so the next job starts afresh.
 void resetEngineContext(EngineContext& context);
 

@@ -349,8 +349,8 @@ TEST_F(EnginePlayTest, CheckersPlayAndAnalysisWithTheBuiltInEngine)
     ASSERT_GE(findMoveIndex(state, result.bestMove), 0);
     EXPECT_LT(result.score, -300);
     ASSERT_EQ(result.lineTexts.size(), 1u);
-    EXPECT_EQ(result.lineTexts[0], checkersLineText(result.bestMove, result.score));
-    EXPECT_NE(result.lineTexts[0].find("   -"), std::string::npos);
+    // The move, then the score in pawns for the first side (its digits: CheckersLineTexts above).
+    EXPECT_EQ(result.lineTexts[0].rfind(result.bestMove + "   -", 0), 0u) << result.lineTexts[0];
 }
 
 } // namespace

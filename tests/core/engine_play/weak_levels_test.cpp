@@ -151,6 +151,45 @@ TEST(WeakLevels, CandidatesComeFromScoredLinesWithMoves)
     }
 }
 
+// The engine's side of the weak road, seen by a stand-in Fairy that notes every command: one
+// search to the level's fixed depth, however much time the request allows, with as many lines as
+// the level asks for but never more than there are legal moves.
+TEST(WeakLevels, UciCandidatesComeFromOneSearchToTheLevelsDepth)
+{
+    const struct {
+        std::int32_t level;
+        std::size_t legalMoves;
+        const char* lines;
+        const char* search;
+    } cases[] = {
+        {0, 20, "14", "go depth 1"}, {1, 20, "12", "go depth 2"}, {2, 20, "10", "go depth 3"},
+        {3, 20, "8", "go depth 5"},  {0, 3, "3", "go depth 1"},
+    };
+    CurrentFolder folder{fakeEngineFolder};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " with " << c.legalMoves << " moves");
+        EngineContext context;
+        startEngineProcess(context.fairy, fairyProgram);
+        sendEngineLine(context.fairy, "log");
+        readEngineReply(context.fairy, "log"); // the handshake's commands
+        std::vector<std::string> ids = {"e2e4"};
+        while (ids.size() < c.legalMoves) {
+            std::string id = "m";
+            id += std::to_string(ids.size());
+            ids.push_back(id);
+        }
+        EngineRequest request = weakRequest(GameKind::Shogi, c.level, 7);
+        request.movetimeMs = 50;
+        runWeakRequest(context, request, stateWith(ids));
+        sendEngineLine(context.fairy, "log");
+        const std::string log = readEngineReply(context.fairy, "log ");
+        EXPECT_EQ(splitString(log.substr(4), ';'),
+                  (std::vector<std::string>{"setoption name Skill Level value 20",
+                                            std::string("setoption name MultiPV value ") + c.lines, "ucinewgame",
+                                            "position startpos moves", c.search, "setoption name MultiPV value 1"}));
+    }
+}
+
 using WeakPlayTest = RealEnginesTest;
 
 TEST_F(WeakPlayTest, EveryLevelPlaysALegalRepeatableMove)
@@ -175,10 +214,6 @@ TEST_F(WeakPlayTest, EveryLevelPlaysALegalRepeatableMove)
             EXPECT_EQ(result.lineMoves, std::vector<std::string>{result.bestMove});
             EXPECT_EQ(result.lineTexts, std::vector<std::string>{state.legalMoves[static_cast<std::size_t>(index)].notation});
             EXPECT_EQ(result.depth, 0);
-            // Chess and shogi searches are bounded by a move time (speed itself is measured by the match tool).
-            if (game.kind != GameKind::Checkers) {
-                EXPECT_GT(request.movetimeMs, 0);
-            }
             if (game.kind != GameKind::Checkers) {
                 // A search to a fixed depth is repeatable, so the same seed plays the same move.
                 EXPECT_EQ(answer(request).bestMove, result.bestMove);

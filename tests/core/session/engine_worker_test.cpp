@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -24,6 +26,17 @@
 namespace {
 
 constexpr int patienceMs = 20000;
+
+// Looks at the condition every few milliseconds until it holds; false when it never did.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 EngineRequest requestFor(std::int32_t id, GameKind kind, std::vector<std::string> moves = {})
 {
@@ -83,21 +96,19 @@ protected:
     // Waits until a result of job id has been posted, then takes every result out.
     std::vector<EngineResult> resultsThrough(std::int32_t id)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            {
-                std::lock_guard<std::mutex> hold(channel.lock);
-                for (const EngineResult& result : channel.results) {
-                    if (result.id != id) continue;
-                    std::vector<EngineResult> all(channel.results.begin(), channel.results.end());
-                    channel.results.clear();
-                    return all;
-                }
+        std::vector<EngineResult> all;
+        const bool arrived = waitUntil([&] {
+            std::lock_guard<std::mutex> hold(channel.lock);
+            const bool posted = std::any_of(channel.results.begin(), channel.results.end(),
+                                            [&](const EngineResult& result) { return result.id == id; });
+            if (posted) {
+                all.assign(channel.results.begin(), channel.results.end());
+                channel.results.clear();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "no result for job " << id;
-        return {};
+            return posted;
+        });
+        if (!arrived) ADD_FAILURE() << "no result for job " << id;
+        return all;
     }
 
     std::size_t postedMessages()
@@ -122,30 +133,51 @@ TEST_F(EngineWorkerTest, OnlyTheNewestRequestIsServedAndEachAtMostOnce)
     std::vector<EngineResult> results = resultsThrough(3);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].kind, engineResultPosition);
-    EngineContext context;
-    const PositionState expected = checkersPositionState(context, requestFor(3, GameKind::Checkers, {"11-15"}));
-    EXPECT_EQ(results[0].positionState.positionText, expected.positionText);
-    EXPECT_EQ(results[0].positionState.legalMoves.size(), expected.legalMoves.size());
+    // After 11-15 the second side has its seven opening replies.
+    EXPECT_EQ(results[0].positionState.positionText, "W:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,12,15");
+    std::vector<std::string> replies;
+    for (const LegalMove& move : results[0].positionState.legalMoves) replies.push_back(move.id);
+    std::sort(replies.begin(), replies.end());
+    EXPECT_EQ(replies, (std::vector<std::string>{"21-17", "22-17", "22-18", "23-18", "23-19", "24-19", "24-20"}));
     EXPECT_EQ(postedMessages(), 1u);
     // Requests 1 and 2 were replaced before the worker woke: Fairy never started.
     expectNoChildProcesses();
 
-    // The same id again is not served again, nor is id 0 after a served job, and an
-    // analysis-only request posts no position.
-    queueEngineRequest(channel, requestFor(3, GameKind::Checkers, {"9-14"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    queueEngineRequest(channel, requestFor(0, GameKind::Checkers, {"10-14"}));
+    // An analysis-only request posts its engine answer and no position.
     EngineRequest analysisOnly = requestFor(4, GameKind::Checkers);
+    analysisOnly.analysis = 1;
     analysisOnly.analysisOnly = 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    analysisOnly.movetimeMs = 50;
     queueEngineRequest(channel, analysisOnly);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    results = resultsThrough(4);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, engineResultEngine);
     queueEngineRequest(channel, requestFor(5, GameKind::Chess, {"e2e4"}));
     results = resultsThrough(5);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].positionState.sideToMove, 1);
     EXPECT_EQ(results[0].positionState.legalMoves.size(), 20u);
-    EXPECT_EQ(postedMessages(), 2u);
+    EXPECT_EQ(postedMessages(), 3u);
+}
+
+TEST(EngineWorker, ARequestIsServedOnceAndIdZeroNever)
+{
+    const struct {
+        std::int32_t pending;
+        std::int32_t last;
+        bool served;
+    } cases[] = {
+        {1, 0, true},  // the first request
+        {4, 3, true},
+        {3, 3, false}, // the one already taken
+        {0, 3, false}, // no request
+        {0, 0, false}, // nothing yet
+    };
+    for (const auto& c : cases) {
+        EngineRequest pending;
+        pending.id = c.pending;
+        EXPECT_EQ(requestWaiting(pending, c.last), c.served) << c.pending << " after " << c.last;
+    }
 }
 
 TEST_F(EngineWorkerTest, AStaleSearchIsStoppedAtOnceAndItsAnswerDropped)
@@ -157,24 +189,17 @@ TEST_F(EngineWorkerTest, AStaleSearchIsStoppedAtOnceAndItsAnswerDropped)
     analysis.analysis = 1;
     analysis.movetimeMs = 5000;
     queueEngineRequest(channel, analysis);
-    ASSERT_EQ(resultsThrough(1).size(), 1u); // the position; the search has begun or is about to
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(std::filesystem::exists(scratch / "stop-times"));
+    ASSERT_EQ(resultsThrough(1).size(), 1u); // the position
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(scratch / "searches"); })) << "no search began";
+    EXPECT_FALSE(std::filesystem::exists(scratch / "stops")); // not while the job is the newest
 
-    const auto newer = std::chrono::steady_clock::now();
     queueEngineRequest(channel, requestFor(2, GameKind::Chess, {"e2e4"}));
     const std::vector<EngineResult> results = resultsThrough(2);
     ASSERT_EQ(results.size(), 1u); // the stopped search's answer is dropped
     EXPECT_EQ(results[0].kind, engineResultPosition);
-
-    const std::vector<std::string> stops = splitString(readWholeFile(scratch / "stop-times"), '\n');
-    ASSERT_EQ(stops.size(), 1u); // one stop, sent once
-    const auto stoppedAt = std::chrono::steady_clock::time_point(std::chrono::microseconds(std::stoll(stops[0])));
-    const auto delayMs = std::chrono::duration<double, std::milli>(stoppedAt - newer).count();
-    RecordProperty("stopDelayMs", std::to_string(delayMs));
-    // Far below the 5 s the search would otherwise run; the reader looks every 20 ms and the rest
-    // is room for a loaded, instrumented build.
-    EXPECT_LT(delayMs, 1000);
+    // The worker served job 2 only after the search ended; this engine never ends one by itself, and
+    // a read that missed the newer job would have timed out and killed it without a word.
+    EXPECT_EQ(splitString(readWholeFile(scratch / "stops"), '\n'), std::vector<std::string>{"stop"});
 }
 
 TEST_F(EngineWorkerTest, AFailedJobStopsTheEnginesAndTheNextJobStartsThemAgain)
