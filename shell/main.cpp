@@ -62,12 +62,16 @@ void startUp(Running& running)
 {
     std::filesystem::current_path(platform::executableFolder());
     loadStartUpTexts();
+    restoreDefaultBindings();
+    loadSettings();
     checkDataFile(endgameDbFile, endgameDbFileBytes);
     checkDataFile(nnueFile, nnueFileBytes);
     std::optional<platform::PixelImage> picture = platform::readPng(windowPictureFile);
     if (!picture || picture->width < 1 || picture->height < 1) throw std::runtime_error("validation");
     windowPicture = std::move(*picture);
+    startOrbTextureThread();
     renderWindowBackground();
+    joinOrbTextureThread();
 
     platform::startWindowSystem();
     running.windowSystem = true;
@@ -79,10 +83,12 @@ void startUp(Running& running)
                                                 std::min(windowHeight, workHeight), &icon);
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
 
+    startSoundThread();
     engineChannel.window = mainWindow;
     running.engineWorkerThread = std::thread([] { engineWorkerLoop(engineChannel); });
     newGame(GameKind::Chess, GameMode::PlayPersona);
     sayLine(0, true);
+    startGamepad();
     requestRepaint();
     paintWindow(running.window);
     running.frameTickThread = std::thread(frameTickLoop);
@@ -105,14 +111,17 @@ void runEventLoop(platform::NativeWindow* window)
 
 void shutDown(Running& running)
 {
+    clearBoardThumbnails();
     shutdownLink();
     closeTournamentJournal();
     frameTickStop.exchange(1);
     if (running.frameTickThread.joinable()) running.frameTickThread.join();
+    stopGamepad();
     if (running.engineWorkerThread.joinable()) {
         requestEngineWorkerStop(engineChannel);
         running.engineWorkerThread.join();
     }
+    stopSoundThread();
     mainWindow = nullptr;
     engineChannel.window = nullptr;
     backBuffer = BackBuffer{};
@@ -121,6 +130,8 @@ void shutDown(Running& running)
     fontCache.clear();
     textFitCache.clear();
     releaseChromeCaches();
+    releaseOrbTextures();
+    releasePieceGlyphs();
     windowPicture = {};
     platform::closeNativeWindow(running.window);
     running.window = nullptr;

@@ -32,3 +32,15 @@ void clearUserArrows(const std::string&) {}
 bool cancelPremoveTo(int) { return false; }
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
+
+void restoreDefaultBindings() {}
+void loadSettings() {}
+void startOrbTextureThread() {}
+void joinOrbTextureThread() {}
+void startSoundThread() {}
+void startGamepad() {}
+void clearBoardThumbnails() {}
+void stopGamepad() {}
+void stopSoundThread() {}
+void releaseOrbTextures() {}
+void releasePieceGlyphs() {}

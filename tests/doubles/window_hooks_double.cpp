@@ -63,3 +63,15 @@ bool cancelPremoveTo(int square)
 }
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
+
+void restoreDefaultBindings() { record("restoreDefaultBindings"); }
+void loadSettings() { record("loadSettings"); }
+void startOrbTextureThread() { record("startOrbTextureThread"); }
+void joinOrbTextureThread() { record("joinOrbTextureThread"); }
+void startSoundThread() { record("startSoundThread"); }
+void startGamepad() { record("startGamepad"); }
+void clearBoardThumbnails() { record("clearBoardThumbnails"); }
+void stopGamepad() { record("stopGamepad"); }
+void stopSoundThread() { record("stopSoundThread"); }
+void releaseOrbTextures() { record("releaseOrbTextures"); }
+void releasePieceGlyphs() { record("releasePieceGlyphs"); }
