@@ -2,7 +2,7 @@
 //   fake-engine  answers promptly          fake-crlf   ends lines with CR LF
 //   fake-split   writes lines in pieces    fake-slow   answers after 300 ms
 //   fake-chatty  "go" never ends           fake-crash  exits in the middle of "go"
-//   fake-dead    exits before the handshake
+//   fake-dead    takes the first line, then exits without finishing the handshake
 //   fake-hang    on "hang" starts a grandchild and stops reading, deaf to SIGTERM
 //   fake-quiet   "go" prints nothing until "stop"; each "go" and "stop" appends its line to
 //                the file "searches" and "stops" in the current folder
@@ -155,6 +155,9 @@ int main(int, char** argv)
     mode = mode.substr(mode.find_last_of('/') + 1);
     if (mode == "Stockfish") mode = "fake-quiet";
     if (mode == "fake-dead") {
+        // Reading "uci" first: had it left at once, writing "uci" would race its exit.
+        std::string uci;
+        std::getline(std::cin, uci);
         std::fputs("id name Fake\n", stdout);
         std::fflush(stdout);
         return 3;
