@@ -1,7 +1,8 @@
 // Calls from the window and its start-up into screens and subsystems that are not part of the
 // program yet: records, tournaments, Link, the game screen's board input and the steps of start-up
-// and shutdown that later parts fill. Each is defined in pending_hooks.cpp until its own code
-// takes it over.
+// and shutdown that later parts fill. The data is defined once in pending_hooks_state.cpp; the
+// functions are seams (cmake/Tovrin.cmake): the program's stand-ins in pending_hooks.cpp do nothing
+// or answer "no" until their own code takes them over.
 #pragma once
 
 #include <cstdint>

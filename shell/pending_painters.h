@@ -1,7 +1,7 @@
 // What the frame compositor draws and reads of screens and subsystems that are not part of the
-// program yet: their painters and the state those painters and the compositor share. Each is
-// defined in pending_painters.cpp, drawing nothing or holding its starting value, until its own
-// code takes it over.
+// program yet: their painters and the state those painters and the compositor share. The state is
+// defined once in pending_painters_state.cpp; the painters are seams (cmake/Tovrin.cmake): the
+// program's stand-ins in pending_painters.cpp draw nothing until their own code takes them over.
 #pragma once
 
 #include <array>

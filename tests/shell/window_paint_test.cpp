@@ -18,6 +18,7 @@
 #include "core/text_util.h"
 #include "platform/draw/pixel_image.h"
 #include "shell/draw/background_art.h"
+#include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"
 #include "shell/draw/draw_state.h"
 #include "shell/draw/offscreen.h"
@@ -313,10 +314,14 @@ TEST_F(FramePaint, BoardRepaintChangesNothingOutsideTheBoard)
     boardDirty = 1;
     ASSERT_EQ(composeFrame(2000, 810).area, FrameArea::Whole);
     EXPECT_EQ(boardDirty, 0);
-    const PixelBox board{370 + 306, 106, 370 + 924, 724};
+    // At scale 1 the canvas sits 370 pixels from the left; the board layer draws 4 units around the board.
+    const int left = 370 + static_cast<int>(boardLeft);
+    const int top = static_cast<int>(boardTop);
+    const int side = static_cast<int>(boardSide);
+    const PixelBox board{left - 4, top - 4, left + side + 4, top + side + 4};
     EXPECT_EQ(changedOutside(before, backBuffer.frame, board), 0);
-    const std::uint32_t outline = pixelAt(backBuffer.frame, 370 + 307, 400);
-    EXPECT_NE(outline, pixelAt(before, 370 + 307, 400));
+    const std::uint32_t outline = pixelAt(backBuffer.frame, left - 3, 400);
+    EXPECT_NE(outline, pixelAt(before, left - 3, 400));
     EXPECT_TRUE(channelsNear(outline, 0xFFFF5140, 3)) << std::hex << outline;
 
     paintFull(2000, 810);
