@@ -7,14 +7,16 @@ BUILD_FUZZ := build-fuzz
 FUZZ_SECONDS ?= 20
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 900
 
-.PHONY: run test setup build build-asan build-fuzz test-normal test-asan test-fuzz clean
+.PHONY: run test setup build build-asan build-fuzz test-normal test-asan test-fuzz clean FORCE
 
 setup:
 	bash scripts/setup.sh
 
 # Order-only on setup: under make -j the configure step must still wait for the packages.
-$(BUILD)/CMakeCache.txt: | setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The normal build is a Release build: the optimiser links differently from a debug build, and the
+# seams must hold in both. A build folder configured otherwise is switched over.
+$(BUILD)/CMakeCache.txt: FORCE | setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 
 $(BUILD_ASAN)/CMakeCache.txt: | setup
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_SANITIZE=ON
@@ -43,9 +45,12 @@ test-asan: build-asan
 test-fuzz: build-fuzz
 	bash scripts/run-fuzzers.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
-# Every test twice: a normal build, then an AddressSanitizer + UndefinedBehaviorSanitizer build;
+# Every test twice: a normal (Release) build, then an AddressSanitizer + UndefinedBehaviorSanitizer
+# (Debug) build;
 # then each fuzz driver briefly.
 test: test-normal test-asan test-fuzz
+
+FORCE:
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -2,11 +2,10 @@
 #include <cstdint>
 
 #include "checkers_engine/endgame_db.h"
+#include "checkers_engine/engine_attach.h"
 #include "checkers_engine/nnue.h"
 #include "checkers_engine/search_state.h"
 #include "checkers_engine/trans_table.h"
-#include "core/checkers_engine_services.h"
-#include "core/engine_process.h"
 #include "core/text_util.h"
 
 namespace {
@@ -30,6 +29,7 @@ void attachTo(EngineContext& context)
     initTransTable(engineTransTable, context.ttBuffer.data(), context.ttBuffer.size());
     resetSearchTables(engineTransTable);
     attachedContext = &context;
+    context.detachCheckersEngine = releaseCheckersData;
 
     auto* cache = reinterpret_cast<std::uint32_t*>(context.egdbCache.data());
     const bool databaseLoaded = loadEndgameDb(context.egdbBytes.data(), context.egdbBytes.size(), cache,

@@ -7,11 +7,46 @@ if(TOVRIN_SANITIZE)
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 
-# tovrin_test(name SOURCES a.cpp ... LIBS lib ...): a GoogleTest program registered with CTest.
+# Seams. A lower layer calls up only through declared functions that an upper layer defines:
+# tovrin_session calls the shell and the screens (core/*_services.h), the shell's window library
+# calls the screens still to come (shell/pending_hooks.h, shell/pending_painters.h). The data
+# such a seam shares is defined once, in the lower layer. Each world has exactly one provider of
+# the functions:
+#   PROGRAM  tovrin_program_seams (shell/): the shell's services and the stand-ins of later parts
+#   DOUBLES  tovrin_test_doubles (tests/doubles/): recording doubles, for the tests
+# tovrin_link_seams(target PROGRAM|DOUBLES) links the target to its world's provider, whole, so
+# every seam is there whichever objects the linker pulls out of the libraries (an optimised build
+# pulls more of them than a debug one). Anything that links tovrin_session or tovrin_shell_window
+# links a provider this way; the pure libraries below need none, and their guards prove it.
+function(tovrin_link_seams target world)
+  if(world STREQUAL "PROGRAM")
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_program_seams>")
+  elseif(world STREQUAL "DOUBLES")
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>")
+  else()
+    message(FATAL_ERROR "tovrin_link_seams: ${world} is neither PROGRAM nor DOUBLES")
+  endif()
+endfunction()
+
+# tovrin_guard(library): a program that links every object of a pure library (one that calls
+# nothing above itself) and no seam provider, built with everything else. A call up into the
+# session, the shell or the screens fails the build on the day it is written, whatever the
+# optimiser keeps.
+function(tovrin_guard library)
+  add_executable(guard_${library} ${PROJECT_SOURCE_DIR}/cmake/guard_main.cpp)
+  target_link_libraries(guard_${library} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  set_target_properties(guard_${library} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/guards)
+endfunction()
+
+# tovrin_test(name SOURCES a.cpp ... LIBS lib ... [SEAMS PROGRAM|DOUBLES]): a GoogleTest program
+# registered with CTest.
 function(tovrin_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SEAMS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(T_SEAMS)
+    tovrin_link_seams(${name} ${T_SEAMS})
+  endif()
   target_compile_definitions(${name} PRIVATE
     TOVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TOVRIN_PROGRAM_DIR="${TOVRIN_PROGRAM_DIR}"
@@ -23,11 +58,14 @@ function(tovrin_test name)
     PROPERTIES ${TOVRIN_TEST_PROPERTIES})
 endfunction()
 
-# tovrin_bench(name SOURCES ... LIBS ...): a Google Benchmark program in build/bench.
+# tovrin_bench(name SOURCES ... LIBS ... [SEAMS PROGRAM|DOUBLES]): a Google Benchmark program in build/bench.
 function(tovrin_bench name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "SEAMS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  if(B_SEAMS)
+    tovrin_link_seams(${name} ${B_SEAMS})
+  endif()
   target_compile_definitions(${name} PRIVATE
     TOVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TOVRIN_PROGRAM_DIR="${TOVRIN_PROGRAM_DIR}")

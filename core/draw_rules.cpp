@@ -36,7 +36,7 @@ EndReason drawClaimCode()
 bool canClaimDraw()
 {
     if (livePosition.result != GameResult::Running || engineBusy || gameMode == GameMode::Analysis) return false;
-    if (matchSeats[2] >= 0 && livePosition.sideToMove != matchSeats[3]) return false;
+    if (matchSeats[seatLinkGame] >= 0 && livePosition.sideToMove != matchSeats[seatLinkSide]) return false;
     if (gameMode == GameMode::PlayPersona && livePosition.sideToMove == aiSide) return false;
     return drawClaimCode() != 0;
 }

@@ -4,7 +4,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include "core/checkers_engine_services.h"
 #include "core/engine_jobs.h"
 #include "core/text_util.h"
 
@@ -36,7 +35,7 @@ EngineProcess::~EngineProcess()
 EngineContext::~EngineContext()
 {
     stopEngines(*this);
-    releaseCheckersData(*this);
+    if (detachCheckersEngine) detachCheckersEngine(*this);
 }
 
 void engineReaderLoop(EngineProcess& process)

@@ -53,6 +53,10 @@ struct EngineContext {
     std::vector<std::uint64_t> history; // hashes of the positions before the current one
     std::int32_t reversiblePlies = 0;
     std::int32_t fairyVariant = -1;     // variant last selected in Fairy: -1 none, else the GameKind
+    // Set by the checkers engine while it points into the buffers above; the context runs it as
+    // it ends, so nothing is left pointing into freed memory. A pointer rather than a call, as the
+    // engine lies above core.
+    void (*detachCheckersEngine)(const EngineContext&) = nullptr;
 
     EngineContext() = default;
     EngineContext(const EngineContext&) = delete;

@@ -1,5 +1,6 @@
 // What the game logic needs from the board and game screens: board input, move feedback,
-// practice judgement and the command dispatcher. The game screens define all of these.
+// practice judgement and the command dispatcher. The game screens define the functions; the
+// data is defined in core/game_screen_services.cpp.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/command_ids.h"
 #include "core/game_types.h"
 
 // Board input. Squares are cells 0..80, 81..87 for the shogi pieces in hand, -1 none.
@@ -22,6 +24,9 @@ extern std::uint8_t premovesOn;
 
 // Empties the selection, both candidate lists, the queued premoves and clicks, and repaints.
 void clearBoardInput();
+// Empties the selection and both candidate lists, nothing else: postEngineJob and playMove reset
+// them so, and clearBoardInput starts so. Defined in core.
+void clearSelection();
 // Handles one click on a square (selection, premove, move matching, commit through playMove).
 void onBoardClick(std::int32_t square);
 // The side the local user may enter premoves for now, -1 none.
@@ -76,5 +81,4 @@ extern std::int32_t practiceListPage;
 // Sets the panels' scroll and selection counters to 0.
 void resetPanelCounters();
 
-using CommandId = std::int32_t;
 void runCommand(CommandId command);

@@ -17,6 +17,10 @@ enum class GameMode : std::int32_t {
 
 enum class GameResult : std::int32_t { Running = 0, FirstWins = 1, SecondWins = 2, Draw = 3 };
 
+// The pulse a move leaves on the board for the painters; the kinds of a board event
+// (BoardEventKind) by the same numbers, 0 being none.
+enum class BoardEffectKind : std::int32_t { None = 0, Capture = 1, Promotion = 2, Check = 3, GameOver = 4 };
+
 // Why a game ended. 0: the result follows from the position. Codes below 100 index the game
 // texts; 100..105 are shown with tournament text (code - 11); 106..110 by the game screen.
 using EndReason = std::int32_t;

@@ -1,6 +1,6 @@
 // What the game session needs from the Link client: sending a line to the host, and the flag
 // under which a move confirmed by the host is played into the live game. The Link code
-// defines all of these.
+// defines the functions; the flag is defined in core/link_client_services.cpp.
 #pragma once
 
 #include <cstdint>

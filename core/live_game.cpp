@@ -2,21 +2,28 @@
 
 #include "core/text_util.h"
 
+GameRecord liveGame; // its tree's one default node is the root: no move, no children
+PositionState& livePosition = liveGame.position;
+std::vector<MoveNode>& moveTree = liveGame.tree;
+std::int32_t& currentNode = liveGame.currentNode;
+std::string& rootText = liveGame.rootText;
+std::int32_t& aiSide = liveGame.aiSide;
+std::uint8_t& boardFlipped = liveGame.boardFlipped;
+std::uint8_t& engineBusy = liveGame.engineBusy;
+std::uint32_t& manualEndReason = liveGame.manualEndReason;
+std::int32_t& timeControlOn = liveGame.timeControlOn;
+std::array<std::int64_t, 2>& clockMs = liveGame.clock;
+std::int32_t& incrementMs = liveGame.incrementMs;
+std::int64_t& byoyomiMs = liveGame.byoyomiMs;
+std::uint8_t& clockExpired = liveGame.clockExpired;
+std::u16string& timeControlText = liveGame.timeControlText;
+
 GameKind gameKind = GameKind::Chess;
 GameMode gameMode = GameMode::PlayPersona;
 std::int32_t boardWidth = 8;
-PositionState livePosition;
 PositionState previousPosition;
-
-std::vector<MoveNode> moveTree(1); // a default node is the root: no move, no children
-std::int32_t currentNode = 0;
 std::int32_t viewedNode = -1;
-std::string rootText;
-std::int32_t aiSide = 1;
-std::uint8_t boardFlipped = 0;
-std::uint8_t engineBusy = 0;
 std::uint8_t engineError = 0;
-std::uint32_t manualEndReason = 0;
 std::int32_t moveCommitted = 0;
 std::int64_t moveAnimationStart = 0;
 
@@ -27,13 +34,13 @@ std::array<std::array<StashedGame, 3>, 3> stashedGames;
 UndoSnapshot undoSnapshot;
 std::uint8_t editorPlayPending = 0;
 
-std::int32_t boardEffectKind = 0;
+BoardEffectKind boardEffectKind = BoardEffectKind::None;
 std::int32_t boardEffectSquare = -1;
 std::int64_t boardEffectStart = 0;
 std::int64_t boardEffectTick = 0;
 
 std::uint8_t findBestMoveActive = 0;
-std::int32_t trainingState = 0;
+TrainingState trainingState = TrainingState::Idle;
 std::int32_t trainingNode = -1;
 std::int32_t trainingJobId = -1;
 std::string trainingMoveId;
@@ -77,14 +84,8 @@ std::int32_t customBaseSeconds = 600;
 std::int32_t customIncrementSeconds = 5;
 std::int32_t customByoyomiSeconds = 0;
 
-std::int32_t timeControlOn = 0;
-std::array<std::int64_t, 2> clockMs{};
-std::int32_t incrementMs = 0;
-std::int64_t byoyomiMs = 0;
 std::int64_t lastClockTick = 0;
-std::uint8_t clockExpired = 0;
 std::array<std::uint8_t, 2> lowTimeWarned{};
-std::u16string timeControlText;
 
 namespace {
 std::int64_t systemTick()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -12,63 +13,77 @@
 
 // ---- The game --------------------------------------------------------------------------------
 
+// One game at the board, as a record: the live game is one (liveGame, whose fields the globals
+// below name) and a put-aside game is a copy of it.
+struct GameRecord {
+    // Position of the current node; provisional between a move and its position result.
+    PositionState position;
+    // The game with all its variations; node 0 is the root and holds the start position.
+    // Nodes are only appended, so a node's parent always has a smaller index.
+    std::vector<MoveNode> tree = std::vector<MoveNode>(1);
+    // Node of the live position.
+    std::int32_t currentNode = 0;
+    // Position text the game started from, empty for the standard start.
+    std::string rootText;
+    // Side the persona plays in PlayPersona mode (1 in the other modes).
+    std::int32_t aiSide = 1;
+    std::uint8_t boardFlipped = 0;
+    // An answer for the current position is awaited; moves are refused meanwhile.
+    std::uint8_t engineBusy = 0;
+    // Game-text index of an end by a person or a Link peer (manualEndResign, manualEndAgreedDraw), 0 none.
+    std::uint32_t manualEndReason = 0;
+    // The clocks: remaining ms per side, negative while a side uses its byoyomi.
+    std::int32_t timeControlOn = 0;
+    std::array<std::int64_t, 2> clock{};
+    std::int32_t incrementMs = 0;
+    std::int64_t byoyomiMs = 0; // how far below zero a side may go within one move
+    std::uint8_t clockExpired = 0;
+    std::u16string timeControlText;
+};
+extern GameRecord liveGame;
+
 extern GameKind gameKind;
 extern GameMode gameMode;
 extern std::int32_t boardWidth; // 9 for shogi, else 8
-// Position of the current node; provisional between a move and its position result.
-extern PositionState livePosition;
+extern PositionState& livePosition;
 // The position before the last committed move (capture and move effects).
 extern PositionState previousPosition;
-
-// The game with all its variations; node 0 is the root and holds the start position.
-// Nodes are only appended, so a node's parent always has a smaller index.
-extern std::vector<MoveNode> moveTree;
-// Node of the live position.
-extern std::int32_t currentNode;
+extern std::vector<MoveNode>& moveTree;
+extern std::int32_t& currentNode;
 // Node shown while browsing the history during a game, -1 when the live position is shown.
 extern std::int32_t viewedNode;
-// Position text the game started from, empty for the standard start.
-extern std::string rootText;
-// Side the persona plays in PlayPersona mode (1 in the other modes).
-extern std::int32_t aiSide;
-extern std::uint8_t boardFlipped;
-// An answer for the current position is awaited; moves are refused meanwhile.
-extern std::uint8_t engineBusy;
+extern std::string& rootText;
+extern std::int32_t& aiSide;
+extern std::uint8_t& boardFlipped;
+extern std::uint8_t& engineBusy;
 // Latched after a job failed twice; moves are refused and the clock stands still.
 extern std::uint8_t engineError;
-// Game-text index of an end by a person or a Link peer (manualEndResign, manualEndAgreedDraw), 0 none.
-extern std::uint32_t manualEndReason;
+extern std::uint32_t& manualEndReason;
 // 1 from playMove until the move's position result has produced its effects.
 extern std::int32_t moveCommitted;
 // Start tick of the last move's piece animation, 0 none.
 extern std::int64_t moveAnimationStart;
 
 // Ten separate values shared by engine matches, Link and practice; each is read and written
-// by itself. 0: engine match at the board (-1 none); 1: ms between two engine moves when
-// both sides are engines; 2: Link game at the board (-1 none); 3: local Link seat; 4: loss of
-// the last wrong guess; 5: mistake node being practised; 6: exercise side; 7 and 9: premove
-// bookkeeping of board input; 8: the side whose premoves are replayed.
+// by itself, through the slot names below.
 extern std::array<std::int32_t, 10> matchSeats;
+inline constexpr std::size_t seatEngineMatch = 0;  // the engine (tournament) match at the board, -1 none
+inline constexpr std::size_t seatEnginePause = 1;  // ms between two engine moves when both sides are engines
+inline constexpr std::size_t seatLinkGame = 2;     // the Link game at the board, -1 none
+inline constexpr std::size_t seatLinkSide = 3;     // this computer's side in it, -1 watching
+inline constexpr std::size_t seatGuessLoss = 4;    // the loss of the last wrong guess, -1 unknown
+inline constexpr std::size_t seatMistakeNode = 5;  // the mistake node being practised
+inline constexpr std::size_t seatExerciseSide = 6; // the side the user plays in an exercise
+inline constexpr std::size_t seatPadSide = 7;      // the side of the pad whose click board input handles
+inline constexpr std::size_t seatPremoveOwner = 8; // the side whose queued premoves are replayed
+inline constexpr std::size_t seatPremoveSide = 9;  // the side a premove is being entered for
 // Per side in an engine match: 0 a person, 1..5 an AI level.
 extern std::array<std::int32_t, 2> sideEngine;
 
 // A put-aside game, one per game kind and mode.
 struct StashedGame {
-    PositionState position;
-    std::vector<MoveNode> tree;
-    std::int32_t currentNode = 0;
-    std::int32_t aiSide = 1;
-    std::int32_t timeControlOn = 0;
-    std::int32_t incrementMs = 0;
-    std::uint32_t manualEndReason = 0;
-    std::string rootText;
-    std::uint8_t boardFlipped = 0;
-    std::uint8_t clockExpired = 0;
+    GameRecord game;
     std::uint8_t valid = 0;
-    std::uint8_t engineBusy = 0;
-    std::array<std::int64_t, 2> clock{};
-    std::int64_t byoyomiMs = 0;
-    std::u16string timeControlText;
 };
 // [GameKind][GameMode]
 extern std::array<std::array<StashedGame, 3>, 3> stashedGames;
@@ -88,8 +103,8 @@ extern UndoSnapshot undoSnapshot;
 // A new game from an edited or pasted position waits for its first position result.
 extern std::uint8_t editorPlayPending;
 
-// Board effect for the painters: 0 none, 1 capture, 2 promotion or crowning, 3 check, 4 game over.
-extern std::int32_t boardEffectKind;
+// Board effect for the painters.
+extern BoardEffectKind boardEffectKind;
 extern std::int32_t boardEffectSquare; // -1 none
 extern std::int64_t boardEffectStart;
 extern std::int64_t boardEffectTick;
@@ -98,10 +113,20 @@ extern std::int64_t boardEffectTick;
 
 // The user's next move in analysis is judged against the engine's lines.
 extern std::uint8_t findBestMoveActive;
-// Stage shown by the practice panel: 0 idle, 1 among the best lines, 2 try again, 3 waiting for
-// analysis, 4 no mistake found, 5 checking the move, 6 correct, 7 guess right, 8 guess wrong,
-// 10 guess wrong but as good.
-extern std::int32_t trainingState;
+// Stage shown by the practice panel. The practice launchers may set values of their own.
+enum class TrainingState : std::int32_t {
+    Idle = 0,
+    AmongBestLines = 1,   // the move is among the best lines
+    TryAgain = 2,
+    AwaitingAnalysis = 3,
+    NoMistakeFound = 4,
+    CheckingMove = 5,
+    Correct = 6,
+    GuessRight = 7,
+    GuessWrong = 8,
+    GuessAsGood = 10,     // a wrong guess, but as good as the game's move
+};
+extern TrainingState trainingState;
 extern std::int32_t trainingNode;  // node whose move is being checked, -1 none
 extern std::int32_t trainingJobId; // id of the move-check request, -1 none
 extern std::string trainingMoveId;
@@ -161,15 +186,14 @@ extern std::int32_t customBaseSeconds;
 extern std::int32_t customIncrementSeconds;
 extern std::int32_t customByoyomiSeconds;
 
-extern std::int32_t timeControlOn;
-// Remaining ms per side; negative while a side uses its byoyomi.
-extern std::array<std::int64_t, 2> clockMs;
-extern std::int32_t incrementMs;
-extern std::int64_t byoyomiMs;   // how far below zero a side may go within one move
+extern std::int32_t& timeControlOn;
+extern std::array<std::int64_t, 2>& clockMs;
+extern std::int32_t& incrementMs;
+extern std::int64_t& byoyomiMs;
 extern std::int64_t lastClockTick; // 0: the clock stands still
-extern std::uint8_t clockExpired;
+extern std::uint8_t& clockExpired;
 extern std::array<std::uint8_t, 2> lowTimeWarned;
-extern std::u16string timeControlText;
+extern std::u16string& timeControlText;
 
 // ---- Time --------------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // The position editor's state that the game session writes when an edited or pasted position
 // cannot be played: the editor opens again on the old position with the error shown.
-// The position editor defines all of these.
+// Defined in core/position_editor_services.cpp.
 #pragma once
 
 #include <array>

@@ -1,8 +1,10 @@
 // What the game logic needs from the application shell: the main window and its messages,
-// repaint requests, the settings it reads and sound. The shell defines all of these.
+// repaint requests, the settings it reads and sound. The shell defines the functions; the data
+// is defined in core/shell_services.cpp.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // A window of the shell; opaque here, null while the window does not exist.
 struct ShellWindow;
@@ -69,3 +71,7 @@ void playSound(SoundId sound);
 
 // Opens the text-entry box for a position text (kind 1), pre-filled with the current position.
 void openPositionEntry(std::int32_t kind);
+
+// Puts the text on the system clipboard as Unicode text (a game's line, a Link invitation). A
+// clipboard that cannot be opened or filled stays as it was; nothing is reported.
+void copyTextToClipboard(std::u16string_view text);

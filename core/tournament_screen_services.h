@@ -1,5 +1,5 @@
 // What the game logic needs from the tournament, Link and spectator screens. Those screens
-// define all of these.
+// define the functions; the data is defined in core/tournament_screen_services.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "core/text_util.h"
-#include "records/clipboard_services.h"
+#include "core/shell_services.h"
 #include "records/game_clipboard.h"
 
 void copyGameToClipboard()

@@ -1,5 +1,5 @@
 // The shell's side of what the records need: the system clipboard, owned by the main window.
-#include "records/clipboard_services.h"
+#include "core/shell_services.h"
 
 #include "core/shell_services.h"
 #include "core/text_util.h"

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/engine_channel.h"
-#include "core/engine_worker.h"
-#include "core/game_session.h"
-#include "core/persona.h"
+#include "core/session/engine_channel.h"
+#include "core/session/engine_worker.h"
+#include "core/session/game_session.h"
+#include "core/session/persona.h"
 #include "core/text_tables.h"
 #include "core/text_util.h"
 #include "platform/draw/pixel_image.h"
@@ -77,12 +77,16 @@ void startUp(Running& running)
 {
     std::filesystem::current_path(platform::executableFolder());
     loadStartUpTexts();
+    restoreDefaultBindings();
+    loadSettings();
     checkDataFile(endgameDbFile, endgameDbFileBytes);
     checkDataFile(nnueFile, nnueFileBytes);
     std::optional<platform::PixelImage> picture = platform::readPng(windowPictureFile);
     if (!picture || picture->width < 1 || picture->height < 1) throw std::runtime_error("validation");
     windowPicture = std::move(*picture);
+    startOrbTextureThread();
     renderWindowBackground();
+    joinOrbTextureThread();
 
     platform::startWindowSystem();
     running.windowSystem = true;
@@ -94,6 +98,7 @@ void startUp(Running& running)
                                                 std::min(windowHeight, workHeight), &icon);
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
 
+    startSoundThread();
     engineChannel.window = mainWindow;
     running.engineWorkerBusy = true;
     running.engineWorkerThread = std::thread([&running] {
@@ -102,6 +107,7 @@ void startUp(Running& running)
     });
     newGame(GameKind::Chess, GameMode::PlayPersona);
     sayLine(0, true);
+    startGamepad();
     requestRepaint();
     paintWindow(running.window);
     running.frameTickBusy = true;
@@ -128,14 +134,17 @@ void runEventLoop(platform::NativeWindow* window)
 
 void shutDown(Running& running)
 {
+    clearBoardThumbnails();
     shutdownLink();
     closeTournamentJournal();
     frameTickStop.exchange(1);
     if (running.frameTickThread.joinable()) running.frameTickThread.join();
+    stopGamepad();
     if (running.engineWorkerThread.joinable()) {
         requestEngineWorkerStop(engineChannel);
         running.engineWorkerThread.join();
     }
+    stopSoundThread();
     mainWindow = nullptr;
     engineChannel.window = nullptr;
     backBuffer = BackBuffer{};
@@ -144,6 +153,8 @@ void shutDown(Running& running)
     fontCache.clear();
     textFitCache.clear();
     releaseChromeCaches();
+    releaseOrbTextures();
+    releasePieceGlyphs();
     windowPicture = {};
     platform::closeNativeWindow(running.window);
     running.window = nullptr;

@@ -1,4 +1,5 @@
-// Stand-ins for what later parts of the program fill in; each does nothing or answers "no".
+// The program's stand-ins for what later parts of the program fill in; each does nothing or
+// answers "no". Their data is defined in pending_hooks_state.cpp.
 #include "shell/pending_hooks.h"
 
 void tournamentTick() {}
@@ -10,7 +11,6 @@ void askBeforeOpeningTournament(const std::string&) {}
 bool openTourneyFile(const std::string&) { return false; }
 void closeTournamentJournal() {}
 
-std::int64_t loadFailureTime = noLoadFailureTime;
 bool importGameFile(const std::string&) { return false; }
 void showLoadFailureToast() {}
 bool sessionLoadPending() { return false; }
@@ -19,9 +19,6 @@ void replayStep() {}
 
 void editorPlacePiece(int, bool) {}
 void editorMovePiece(int, int) {}
-std::uint8_t paletteDragActive = 0;
-std::int64_t resultFlashTick = 0;
-std::int64_t spectatorPageTick = 0;
 
 void pollDiscovery() {}
 void applyRemoteMoves() {}
@@ -29,83 +26,21 @@ void shutdownLink() {}
 
 void dragSlider(int, int) {}
 int pickableSide(int) { return -1; }
-std::int64_t promotionToastTime = 0;
 bool textEntryOpen() { return false; }
 bool moveChooserOpen() { return false; }
 void clearUserArrows(const std::string&) {}
 bool cancelPremoveTo(int) { return false; }
-std::int32_t userArrowColour = 0;
-std::int32_t textEntryKind = 0;
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 
-// What the game logic asks of the game screen, the tournament screens, the position editor and
-// the Link client; held here with their starting values until those parts exist.
-#include "core/game_screen_services.h"
-#include "core/link_client_services.h"
-#include "core/position_editor_services.h"
-#include "core/shell_services.h"
-#include "core/tournament_screen_services.h"
-
-std::int32_t selectedSquare = -1;
-std::int32_t dragSquare = -1;
-std::vector<std::int32_t> jumpPath;
-std::vector<std::int32_t> moveChooser;
-std::deque<std::pair<std::int32_t, std::int32_t>> premoveQueue;
-std::deque<std::int32_t> clickQueue;
-std::uint8_t premovesOn = 1;
-std::vector<UserArrow> userArrows;
-std::int32_t candidateListPage = 0;
-std::int32_t practiceListPage = 0;
-
-void clearBoardInput()
-{
-    selectedSquare = -1;
-    dragSquare = -1;
-    jumpPath.clear();
-    moveChooser.clear();
-    premoveQueue.clear();
-    clickQueue.clear();
-    requestRepaint();
-}
-
-void onBoardClick(std::int32_t) {}
-std::int32_t localControlledSide() { return -1; }
-void moveFeedback(const BoardEvent&) {}
-void boardEventFeedback(BoardEventKind, std::int32_t, char, std::int32_t) {}
-std::int32_t effectSpeedClass()
-{
-    return motionLevel == 50 ? 0 : motionLevel == 180 ? 2 : 1;
-}
-bool judgeTrainingMove(std::int32_t) { return true; }
-void findOpeningSlip() {}
-std::u16string resultReasonText() { return {}; }
-void resetPanelCounters() {}
-void runCommand(CommandId) {}
-
-std::uint8_t tourneyGameActive = 0;
-std::uint8_t runAiMatches = 0;
-std::uint8_t aiMoveWaiting = 0;
-std::int32_t tournamentTab = 0;
-std::int32_t liveGridBoards = 0;
-void setRunAiMatches(bool on)
-{
-    runAiMatches = on ? 1 : 0;
-    if (on) aiMoveWaiting = 0;
-}
-void runTournamentCommand(std::int32_t) {}
-void runLinkTabCommand(CommandId) {}
-
-std::uint8_t editorActive = 0;
-std::string editorBoard;
-std::array<std::uint8_t, boardCells> editorPromoted{};
-std::string editorHand;
-std::int32_t editorSideToMove = 0;
-std::int32_t editorPaletteChoice = -1;
-std::int32_t editorError = 0;
-
-std::uint8_t applyingRemoteMove = 0;
-bool linkClientConnected() { return false; }
-void queueClientLine(std::string) {}
-
-void openPositionEntry(std::int32_t) {}
+void restoreDefaultBindings() {}
+void loadSettings() {}
+void startOrbTextureThread() {}
+void joinOrbTextureThread() {}
+void startSoundThread() {}
+void startGamepad() {}
+void clearBoardThumbnails() {}
+void stopGamepad() {}
+void stopSoundThread() {}
+void releaseOrbTextures() {}
+void releasePieceGlyphs() {}

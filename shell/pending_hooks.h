@@ -1,6 +1,8 @@
 // Calls from the window and its start-up into screens and subsystems that are not part of the
-// program yet: records, tournaments, Link and the game screen's board input. Each is defined in
-// pending_hooks.cpp until its own code takes it over.
+// program yet: records, tournaments, Link, the game screen's board input and the steps of start-up
+// and shutdown that later parts fill. The data is defined once in pending_hooks_state.cpp; the
+// functions are seams (cmake/Tovrin.cmake): the program's stand-ins in pending_hooks.cpp do nothing
+// or answer "no" until their own code takes them over.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +56,31 @@ void clearUserArrows(const std::string& positionText);
 // Removes the newest queued premove ending on the square; false when none.
 bool cancelPremoveTo(int square);
 extern std::int32_t userArrowColour; // 0..4, into userArrowPalette
-extern std::int32_t textEntryKind;   // 1 position text, 2 player names, 3 team names, 5 invitation, 6 alias
+// The box the text entry has open; from PlayerNames on, single-line boxes.
+enum class TextEntryKind : std::int32_t { None = 0, PositionText = 1, PlayerNames = 2, TeamNames = 3, Invitation = 5, Alias = 6 };
+extern TextEntryKind textEntryKind;
 void onKeyDown(int key);
 // A pad's button (1..16), connected (17) or disconnected (18).
 void onPadEvent(int pad, int button);
+
+// Start-up and shutdown steps of later parts, in the places shell/main.cpp runs them.
+// Start-up, after the text tables: the default key and pad bindings, then the settings file over
+// them (a missing or unreadable file keeps the defaults and never fails the start-up).
+void restoreDefaultBindings();
+void loadSettings();
+// The persona orb's textures, on a thread of their own while the window background renders; the
+// join rethrows whatever the thread failed with, which fails the start-up.
+void startOrbTextureThread();
+void joinOrbTextureThread();
+// Once the window exists and before the engine worker: the sound thread.
+void startSoundThread();
+// After the greeting: the gamepad thread, when a pad library is present (its absence is no failure).
+void startGamepad();
+// Shutdown: the live-games grid's board thumbnails first; the gamepad thread after the frame-tick
+// thread and before the engine worker (it posts to the window and reads settings); the sound thread
+// after the engine worker; the orb textures and the piece glyphs with the other cached drawings.
+void clearBoardThumbnails();
+void stopGamepad();
+void stopSoundThread();
+void releaseOrbTextures();
+void releasePieceGlyphs();

@@ -1,11 +1,12 @@
-// Stand-ins for painters and state of parts still to come; each draws nothing or answers "none".
+// The program's stand-ins for painters of parts still to come; each draws nothing or answers
+// "none". The state they share is defined in pending_painters_state.cpp.
 #include "shell/pending_painters.h"
 
 void refreshCandidatePanel() {}
 void drawLeftPanel() {}
 void drawGamePanel() {}
-void drawBoard() {}
-void drawPlayerBar(std::int32_t, float) {}
+void drawBoard(const BoardView&) {}
+void drawPlayerBar(const BoardView&, std::int32_t, float) {}
 void drawOverlayScreen() {}
 void drawLeaveTournamentDialog() {}
 
@@ -20,20 +21,6 @@ void drawCaptureMarker(float, float, float, bool) {}
 void drawSquareCursor(float, float, float, std::uint32_t) {}
 
 void drawTextEntryBox(float, float, float, float) {}
-
-std::uint8_t showLegalMoves = 1;
-std::int32_t focusedCommand = -1;
-std::uint8_t padFocusMode = 0;
-std::array<std::atomic<std::uint8_t>, 4> padConnected{};
-std::array<std::int32_t, 4> padCursors{-1, -1, -1, -1};
-std::int32_t keyCursor = -1;
-std::int32_t dropHintReason = 0;
-
-std::int32_t tournamentDialog = 0;
-OrbPlace panelOrb;
-
-std::uint8_t positionEntryMode = 0;
-std::vector<std::u16string> enteredNames;
 
 std::vector<PaletteEntry> editorPalette()
 {
@@ -60,4 +47,3 @@ std::int32_t connectedPeerCount()
 {
     return 0;
 }
-std::array<std::u16string, 2> linkPlayerNames;

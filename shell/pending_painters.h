@@ -1,7 +1,7 @@
 // What the frame compositor draws and reads of screens and subsystems that are not part of the
-// program yet: their painters and the state those painters and the compositor share. Each is
-// defined in pending_painters.cpp, drawing nothing or holding its starting value, until its own
-// code takes it over.
+// program yet: their painters and the state those painters and the compositor share. The state is
+// defined once in pending_painters_state.cpp; the painters are seams (cmake/Tovrin.cmake): the
+// program's stand-ins in pending_painters.cpp draw nothing until their own code takes them over.
 #pragma once
 
 #include <array>
@@ -14,13 +14,25 @@
 
 // ---- Painters --------------------------------------------------------------------------------
 
+// What the board painter and the player bars draw, built by the frame: the live game, a previewed
+// history node or the position editor's board is handed over, never swapped into the live game.
+struct BoardView {
+    const PositionState& position;
+    std::int32_t node = 0;           // the node the position stands for (0 for the editor's board)
+    std::int32_t selection = -1;     // the selected square, -1 none
+    GameKind kind = GameKind::Chess;
+    std::int32_t width = 8;          // cells per row
+    bool flipped = false;
+    std::int64_t animationStart = 0; // start tick of the last move's slide, 0 none
+};
+
 // Game screen: the candidate-moves snapshot taken before a frame, the side panels, the board,
 // the player bars and the full-page screens.
 void refreshCandidatePanel();
 void drawLeftPanel();
 void drawGamePanel();
-void drawBoard();
-void drawPlayerBar(std::int32_t side, float y);
+void drawBoard(const BoardView& view);
+void drawPlayerBar(const BoardView& view, std::int32_t side, float y);
 void drawOverlayScreen();
 void drawLeaveTournamentDialog();
 

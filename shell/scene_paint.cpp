@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
@@ -43,8 +42,8 @@ void buildStaticLayer()
         drawWindowBackground();
         fillRect(302, 62, 626, 39, darkerInk, 248);
         fillRect(302, 748, 626, 44, darkerInk, 250);
-        fillRect(278, 109, 18, 610, darkerInk, 215);
-        fillRect(310, 731, 610, 17, darkerInk, 215);
+        fillRect(278, boardTop - 1, 18, boardSide, darkerInk, 215);
+        fillRect(boardLeft, 731, boardSide, 17, darkerInk, 215);
         drawHeader();
         drawBoardFrame();
         drawPortraitCard();
@@ -112,13 +111,17 @@ void drawToast(float y, std::uint32_t fill, std::uint32_t outline, const std::u1
     drawText(text, 340, y, 550, 52, size, creamText, AlignCentre, true, true, false);
 }
 
-void drawPlayerBars()
+// The board and, when asked, the player bars above and below it.
+void drawBoardWithBars(const BoardView& view, bool withPlayerBars)
 {
-    // Checkers' first side starts at the top of the board; the others start at the bottom.
-    std::int32_t top = boardFlipped ? 0 : 1;
-    if (gameKind == GameKind::Checkers) top = 1 - top;
-    drawPlayerBar(top, 66);
-    drawPlayerBar(1 - top, 752);
+    if (withPlayerBars) {
+        // Checkers' first side starts at the top of the board; the others start at the bottom.
+        std::int32_t top = view.flipped ? 0 : 1;
+        if (view.kind == GameKind::Checkers) top = 1 - top;
+        drawPlayerBar(view, top, 66);
+        drawPlayerBar(view, 1 - top, 752);
+    }
+    drawBoard(view);
 }
 
 bool validNode(std::int32_t node)
@@ -126,24 +129,18 @@ bool validNode(std::int32_t node)
     return node >= 0 && node < static_cast<std::int32_t>(moveTree.size()) && moveTree[node].hasPosition;
 }
 
-// Shows another position as the live one to the board painters and puts everything back after.
-struct ShownPositionSwap {
-    PositionState& shown;
-    std::int32_t node = currentNode;
-    std::int32_t selection = selectedSquare;
-    std::int64_t animation = moveAnimationStart;
-
-    explicit ShownPositionSwap(PositionState& position) : shown(position) { std::swap(livePosition, shown); }
-    ~ShownPositionSwap()
-    {
-        std::swap(livePosition, shown);
-        currentNode = node;
-        selectedSquare = selection;
-        moveAnimationStart = animation;
-    }
-    ShownPositionSwap(const ShownPositionSwap&) = delete;
-    ShownPositionSwap& operator=(const ShownPositionSwap&) = delete;
-};
+// The live game's board: its position, or that of a previewed node, which slides nothing.
+BoardView liveBoardView()
+{
+    const bool preview = validNode(viewedNode);
+    return {preview ? moveTree[static_cast<std::size_t>(viewedNode)].position : livePosition,
+            preview ? viewedNode : currentNode,
+            selectedSquare,
+            gameKind,
+            boardWidth,
+            boardFlipped != 0,
+            preview ? 0 : moveAnimationStart};
+}
 
 bool darkCheckersCell(std::int32_t square)
 {
@@ -152,12 +149,12 @@ bool darkCheckersCell(std::int32_t square)
 
 void drawEditorDrag()
 {
-    if (!editorDragMoved || (editorDragSource < 0 && !paletteDragActive)) return;
+    if (!windowPointer.editorDragMoved || (windowPointer.editorDragSource < 0 && !paletteDragActive)) return;
     char letter = '.';
     bool promoted = false;
-    if (editorDragSource >= 0) {
-        if (editorDragSource < static_cast<std::int32_t>(editorBoard.size())) letter = editorBoard[editorDragSource];
-        if (editorDragSource < boardCells) promoted = editorPromoted[editorDragSource] != 0;
+    if (windowPointer.editorDragSource >= 0) {
+        if (windowPointer.editorDragSource < static_cast<std::int32_t>(editorBoard.size())) letter = editorBoard[windowPointer.editorDragSource];
+        if (windowPointer.editorDragSource < boardCells) promoted = editorPromoted[windowPointer.editorDragSource] != 0;
     } else {
         const std::vector<PaletteEntry> palette = editorPalette();
         if (editorPaletteChoice >= 0 && editorPaletteChoice < static_cast<std::int32_t>(palette.size())) {
@@ -166,16 +163,16 @@ void drawEditorDrag()
         }
     }
     const float size = boardCellSize();
-    const float x = editorDragPoint[0];
-    const float y = editorDragPoint[1];
+    const float x = windowPointer.editorDragPoint[0];
+    const float y = windowPointer.editorDragPoint[1];
     const std::int32_t target = squareAtPoint(static_cast<int>(x), static_cast<int>(y));
     if (target >= 0) {
         const bool allowed = gameKind != GameKind::Checkers || darkCheckersCell(target);
         const CanvasPoint corner = boardCellCorner(target);
         strokeRect(corner.x + 2, corner.y + 2, size - 4, size - 4, allowed ? greenAccent : red, 3);
-    } else if (editorDragSource >= 0) {
+    } else if (windowPointer.editorDragSource >= 0) {
         // Dropping a board piece off the board deletes it.
-        strokeRect(307, 107, 616, 616, red, 2);
+        strokeRect(boardLeft - 3, boardTop - 3, boardSide + 6, boardSide + 6, red, 2);
     }
     if (letter == '.') return;
     globalOpacity = editorDragOpacity;
@@ -190,16 +187,10 @@ void drawEditorBoard(bool withPlayerBars)
     edited.promoted = editorPromoted;
     edited.hand = editorHand;
     edited.sideToMove = editorSideToMove;
-    if (editorDragMoved && editorDragSource >= 0 && editorDragSource < boardCells) {
-        edited.board[static_cast<std::size_t>(editorDragSource)] = '.';
+    if (windowPointer.editorDragMoved && windowPointer.editorDragSource >= 0 && windowPointer.editorDragSource < boardCells) {
+        edited.board[static_cast<std::size_t>(windowPointer.editorDragSource)] = '.';
     }
-    {
-        ShownPositionSwap swap(edited);
-        currentNode = 0;
-        selectedSquare = -1;
-        if (withPlayerBars) drawPlayerBars();
-        drawBoard();
-    }
+    drawBoardWithBars({edited, 0, -1, gameKind, boardWidth, boardFlipped != 0, 0}, withPlayerBars);
     drawEditorDrag();
 }
 
@@ -211,16 +202,12 @@ std::u16string numberText(long long n)
 
 CanvasPoint boardCellCorner(std::int32_t square)
 {
-    const std::int32_t cells = boardWidth * boardWidth;
-    const std::int32_t shown = boardFlipped ? cells - 1 - square : square;
-    const float size = boardCellSize();
-    return {boardLeft + static_cast<float>(shown % boardWidth) * size,
-            boardTop + static_cast<float>(shown / boardWidth) * size};
+    return boardCellCorner(square, boardWidth, boardFlipped != 0);
 }
 
 float boardCellSize()
 {
-    return boardSide / static_cast<float>(boardWidth);
+    return boardCellSize(boardWidth);
 }
 
 bool loadFailureToastVisible(std::int64_t now)
@@ -262,17 +249,7 @@ void drawBoardLayer(bool withPlayerBars)
         drawEditorBoard(withPlayerBars);
         return;
     }
-    if (validNode(viewedNode)) {
-        PositionState shown = moveTree[viewedNode].position;
-        ShownPositionSwap swap(shown);
-        currentNode = viewedNode;
-        moveAnimationStart = 0; // no slide while previewing
-        if (withPlayerBars) drawPlayerBars();
-        drawBoard();
-        return;
-    }
-    if (withPlayerBars) drawPlayerBars();
-    drawBoard();
+    drawBoardWithBars(liveBoardView(), withPlayerBars);
 }
 
 void drawEffectsLayer()
@@ -287,7 +264,7 @@ void drawEffectsLayer()
         const float size = boardCellSize();
         const auto square = static_cast<std::size_t>(dragSquare);
         drawPiece(gameKind, livePosition.board[square], livePosition.promoted[square] != 0,
-                  static_cast<float>(pointerX) - 0.5f * size, static_cast<float>(pointerY) - 0.5f * size, size);
+                  static_cast<float>(windowPointer.pointerX) - 0.5f * size, static_cast<float>(windowPointer.pointerY) - 0.5f * size, size);
     }
 }
 
@@ -322,10 +299,10 @@ void drawLinkBanner()
     state.clientState = linkClientState();
     state.roundTripMs = linkRoundTripMs();
     state.peers = connectedPeerCount();
-    state.linkGameShown = matchSeats[2] >= 0;
-    state.seated = matchSeats[3] >= 0;
+    state.linkGameShown = matchSeats[seatLinkGame] >= 0;
+    state.seated = matchSeats[seatLinkSide] >= 0;
     // Amber while the connection to the host is being repaired or is lost.
     const bool troubled = state.client && state.clientState >= 3;
-    drawText(linkBannerText(state), 310, 64, 610, 34, 12, troubled ? gold : greenAccent, AlignCentre, true, false,
+    drawText(linkBannerText(state), boardLeft, 64, boardSide, 34, 12, troubled ? gold : greenAccent, AlignCentre, true, false,
              false);
 }

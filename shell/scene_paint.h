@@ -8,14 +8,11 @@
 #include <string>
 
 #include "platform/draw/pixel_image.h"
+#include "shell/draw/board_geometry.h"
 #include "shell/draw/canvas.h"
 
 inline constexpr int canvasWidth = 1260;
 inline constexpr int canvasHeight = 810;
-// The board square on the canvas.
-inline constexpr float boardLeft = 310.0f;
-inline constexpr float boardTop = 110.0f;
-inline constexpr float boardSide = 610.0f;
 
 // Everything that never changes: backdrop, frame bands, header, board frame, portrait card.
 // Built on the first full render and kept until exit.
@@ -42,7 +39,7 @@ extern int clientHeight;
 // Renders the whole canvas in layer order.
 void drawScene();
 // The board for the live position, a previewed history node or the position editor, with the
-// two player bars when asked.
+// two player bars when asked; the board painter gets what it shows as a BoardView.
 void drawBoardLayer(bool withPlayerBars);
 // What moves every frame on the game screen: persona overlay, effects, the dragged piece.
 void drawEffectsLayer();
@@ -66,6 +63,7 @@ std::u16string linkBannerText(const LinkBannerState& state);
 bool loadFailureToastVisible(std::int64_t now);
 bool promotionToastVisible(std::int64_t now);
 
-// Top-left corner of a board cell as drawn (mirrored while the board is flipped), and its size.
+// Top-left corner of a cell of the live game's board as drawn (mirrored while the board is
+// flipped), and its size.
 CanvasPoint boardCellCorner(std::int32_t square);
 float boardCellSize();

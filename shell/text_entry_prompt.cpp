@@ -19,9 +19,6 @@ constexpr float buttonFontSize = 16;
 constexpr float titleSize = 22;
 constexpr std::size_t shownNamesLimit = 6;
 
-constexpr CommandId commitCommand = 90;
-constexpr CommandId cancelCommand = 91;
-constexpr CommandId doneCommand = 92;
 
 void drawPositionPrompt()
 {
@@ -31,8 +28,8 @@ void drawPositionPrompt()
     drawText(title, 326, 267, 590, 44, titleSize, greenAccent, AlignNear, false, false, false);
     strokeRect(322, 317, 616, 146, greenAccent, 2);
     drawTextEntryBox(325, 320, 610, 140);
-    drawButton(commitCommand, uiText(38), 326, 480, 290, 47, true, buttonFontSize);
-    drawButton(cancelCommand, uiText(29), 644, 480, 290, 47, false, buttonFontSize);
+    drawButton(textEntryCommit, uiText(38), 326, 480, 290, 47, true, buttonFontSize);
+    drawButton(textEntryCancel, uiText(29), 644, 480, 290, 47, false, buttonFontSize);
 }
 
 struct LinePrompt {
@@ -58,12 +55,12 @@ void drawLinePrompt(const LinePrompt& prompt)
             drawText(addedNamesLine(enteredNames), 326, 410, 608, 40, 14, greenAccent, AlignNear, true, true, false);
     }
     if (!prompt.addLabel.empty()) {
-        drawButton(commitCommand, prompt.addLabel, 326, 500, 196, 50, true, buttonFontSize);
-        drawButton(doneCommand, miscText(86), 532, 500, 196, 50, false, buttonFontSize);
-        drawButton(cancelCommand, uiText(29), 738, 500, 196, 50, false, buttonFontSize);
+        drawButton(textEntryCommit, prompt.addLabel, 326, 500, 196, 50, true, buttonFontSize);
+        drawButton(textEntryDone, miscText(86), 532, 500, 196, 50, false, buttonFontSize);
+        drawButton(textEntryCancel, uiText(29), 738, 500, 196, 50, false, buttonFontSize);
     } else {
-        drawButton(commitCommand, miscText(86), 326, 500, 296, 50, true, buttonFontSize);
-        drawButton(cancelCommand, uiText(29), 638, 500, 296, 50, false, buttonFontSize);
+        drawButton(textEntryCommit, miscText(86), 326, 500, 296, 50, true, buttonFontSize);
+        drawButton(textEntryCancel, uiText(29), 638, 500, 296, 50, false, buttonFontSize);
     }
 }
 } // namespace
@@ -84,13 +81,13 @@ void drawTextEntryPrompt()
     hitRegions.clear();
     fillRect(0, 0, 1260, 810, darkInk, 210);
     switch (textEntryKind) {
-    case 1: drawPositionPrompt(); break;
-    case 2: drawLinePrompt({miscText(80), miscText(81), miscText(82) + u"\n" + miscText(85), u"+  " + miscText(87)}); break;
-    case 3:
+    case TextEntryKind::PositionText: drawPositionPrompt(); break;
+    case TextEntryKind::PlayerNames: drawLinePrompt({miscText(80), miscText(81), miscText(82) + u"\n" + miscText(85), u"+  " + miscText(87)}); break;
+    case TextEntryKind::TeamNames:
         drawLinePrompt({tournamentText(19), practiceText(71), miscText(83), u"+  " + tournamentText(19)});
         break;
-    case 5: drawLinePrompt({tournamentText(65), {}, {}, {}}); break;
-    case 6: drawLinePrompt({tournamentText(66), {}, {}, {}}); break;
-    default: break;
+    case TextEntryKind::Invitation: drawLinePrompt({tournamentText(65), {}, {}, {}}); break;
+    case TextEntryKind::Alias: drawLinePrompt({tournamentText(66), {}, {}, {}}); break;
+    case TextEntryKind::None: break;
     }
 }

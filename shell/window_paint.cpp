@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "core/game_screen_services.h"
-#include "core/game_session.h"
 #include "core/live_game.h"
 #include "core/position_editor_services.h"
+#include "core/session/game_session.h"
 #include "core/shell_services.h"
 #include "core/text_util.h"
 #include "shell/draw/back_buffer.h"
@@ -58,10 +58,10 @@ void renderComposite(bool idle)
     backBuffer.overlayPending = 0;
     backBuffer.plainFrame = idle && selectedSquare < 0 && keyCursor < 0 && !anyPadConnected();
     const bool boardOnly = !sceneDirty && screenState == ScreenState::Game && !textEntryOpen() &&
-                           !moveChooserOpen() && rightDragSquare < 0;
+                           !moveChooserOpen() && windowPointer.rightDragSquare < 0;
     paintPlaced(backBuffer.compositePixels, [boardOnly] {
         if (boardOnly) {
-            clipCanvasRect(306, 106, 618, 618);
+            clipCanvasRect(boardLeft - 4, boardTop - 4, boardSide + 8, boardSide + 8);
             drawBoardLayer(false);
             return;
         }
@@ -191,7 +191,7 @@ void drawPerFrameLayers()
 bool boardIdle()
 {
     return screenState == ScreenState::Game && !textEntryOpen() && !editorActive && gameMode != GameMode::Analysis &&
-           viewedNode < 0 && dragSquare < 0 && rightDragSquare < 0 && !engineBusy &&
+           viewedNode < 0 && dragSquare < 0 && windowPointer.rightDragSquare < 0 && !engineBusy &&
            livePosition.result == GameResult::Running && !moveChooserOpen() && jumpPath.empty() &&
            !arrowsOnLivePosition() && premoveQueue.empty() && moveAnimationStart == 0 && boardEffectSquare < 0 &&
            gameKind != GameKind::Checkers && selectedSquare < firstHandSquare;

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/game_screen_services.h"
-#include "core/game_clock.h"
 #include "core/live_game.h"
-#include "core/persona.h"
 #include "core/position_editor_services.h"
-#include "core/session_engine.h"
+#include "core/session/game_clock.h"
+#include "core/session/persona.h"
+#include "core/session/session_engine.h"
 #include "core/tournament_screen_services.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"
@@ -17,38 +17,17 @@
 #include "shell/scene_paint.h"
 
 CanvasPlacement canvasPlace;
-std::int32_t pointerX = 0;
-std::int32_t pointerY = 0;
-std::uint64_t hoverChangeTick = 0;
-std::int32_t activeSlider = -1;
-std::int32_t pressSquare = -1;
-std::uint8_t pieceDragActive = 0;
-std::uint8_t selectedOnPress = 0;
-std::int32_t rightDragSquare = -1;
-std::int32_t lastTapSquare = -1;
-std::uint64_t lastTapTick = 0;
-std::string lastTapText;
-std::int32_t lastTapNode = -1;
-std::uint8_t mouseCaptured = 0;
-std::int32_t editorDragSource = -1;
-float editorDragPoint[2] = {0, 0};
-float editorPressPoint[2] = {0, 0};
-std::uint8_t editorDragMoved = 0;
+PointerState windowPointer;
 std::int64_t spectatorRepaintTick = 0;
-std::int64_t spectatorMouseTick = 0;
 std::uint8_t loadToastShown = 0;
 std::uint8_t promotionToastShown = 0;
 std::uint8_t windowMinimized = 0;
-std::uint8_t mouseButtonDown = 0;
 std::uint8_t windowInvalid = 1;
 std::uint8_t quitRequested = 0;
 std::atomic<std::uint8_t> animating{1};
 std::atomic<std::uint8_t> frameTickPending{0};
 
 namespace {
-constexpr std::int32_t exitSpectatorCommand = 299;
-constexpr std::int32_t stepBackCommand = 31;
-constexpr std::int32_t stepForwardCommand = 32;
 // A press in the position editor becomes a drag once the pointer is this far from it.
 constexpr float editorDragDistance = 6.0f;
 constexpr std::int64_t spectatorHintMs = 3000;
@@ -56,15 +35,6 @@ constexpr std::int64_t spectatorRepaintMs = 221;
 constexpr std::int64_t resultFlashMs = 1299;
 constexpr std::int64_t spectatorPageMs = 649;
 constexpr std::int64_t boardPulseMs = 520;
-
-bool isSliderCommand(int id)
-{
-    switch (id) {
-    case 350: case 351: case 354: case 355: case 356: case 357:
-    case 396: case 397: case 398: case 600: case 601: case 602: case 603: return true;
-    default: return false;
-    }
-}
 
 bool validNode(std::int32_t node)
 {
@@ -84,7 +54,7 @@ bool shownSquareEmpty(std::int32_t square)
 
 bool watchingLinkGameWithoutSeat()
 {
-    return matchSeats[2] >= 0 && matchSeats[3] < 0;
+    return matchSeats[seatLinkGame] >= 0 && matchSeats[seatLinkSide] < 0;
 }
 
 bool onGameScreenForInput()
@@ -107,60 +77,60 @@ void eraseEditorPiece(std::int32_t square)
 }
 
 // Steps 2 of a left press: true when the press was a double press and is fully handled.
-bool handleDoublePress(int clicks, std::uint64_t now)
+bool handleDoublePress(PointerState& pointer, int clicks, std::uint64_t now)
 {
-    std::int32_t square = squareAtPoint(pointerX, pointerY);
-    if (!onGameScreenForInput() || editorActive || hitTest(pointerX, pointerY) >= 0) square = -1;
+    std::int32_t square = squareAtPoint(pointer.pointerX, pointer.pointerY);
+    if (!onGameScreenForInput() || editorActive || hitTest(pointer.pointerX, pointer.pointerY) >= 0) square = -1;
     if (square < 0) {
-        lastTapSquare = -1;
+        pointer.lastTapSquare = -1;
         return false;
     }
     const PositionState& shown = shownPosition();
-    const bool secondPress = square == lastTapSquare && now - lastTapTick <= doubleClickMs &&
-                             (lastTapText == shown.positionText || (lastTapNode >= 0 && viewedNode < 0));
-    const bool doublePress = secondPress || (clicks >= 2 && shownSquareEmpty(square) && square != lastTapSquare);
+    const bool secondPress = square == pointer.lastTapSquare && now - pointer.lastTapTick <= doubleClickMs &&
+                             (pointer.lastTapText == shown.positionText || (pointer.lastTapNode >= 0 && viewedNode < 0));
+    const bool doublePress = secondPress || (clicks >= 2 && shownSquareEmpty(square) && square != pointer.lastTapSquare);
     const bool premoveEndsHere = std::any_of(premoveQueue.begin(), premoveQueue.end(),
                                              [&](const auto& premove) { return premove.second == square; });
     if (doublePress && !premoveEndsHere && selectedSquare < 0) {
-        const std::string text = secondPress ? lastTapText : shown.positionText;
-        const std::int32_t node = secondPress ? lastTapNode : viewedNode;
-        lastTapSquare = -1;
+        const std::string text = secondPress ? pointer.lastTapText : shown.positionText;
+        const std::int32_t node = secondPress ? pointer.lastTapNode : viewedNode;
+        pointer.lastTapSquare = -1;
         clearUserArrows(text);
         if (validNode(node) && moveTree[node].position.positionText == text) viewedNode = node;
-        pressSquare = -1;
+        pointer.pressSquare = -1;
         requestBoardRepaint();
         return true;
     }
     if (shownSquareEmpty(square)) {
-        lastTapSquare = square;
-        lastTapTick = now;
-        lastTapText = shown.positionText;
-        lastTapNode = viewedNode;
+        pointer.lastTapSquare = square;
+        pointer.lastTapTick = now;
+        pointer.lastTapText = shown.positionText;
+        pointer.lastTapNode = viewedNode;
     } else {
-        lastTapSquare = -1;
+        pointer.lastTapSquare = -1;
     }
     return false;
 }
 
-void leftDown(int clicks, std::uint64_t now)
+void leftDown(PointerState& pointer, int clicks, std::uint64_t now)
 {
     dropHintReason = 0;
-    if (handleDoublePress(clicks, now)) return;
+    if (handleDoublePress(pointer, clicks, now)) return;
     if (screenState == ScreenState::Spectator) {
-        if (hitTest(pointerX, pointerY) == exitSpectatorCommand) leaveSpectatorScreen();
-        else if (liveGridBoards != 0) pickSpectatorGridBoard(pointerX, pointerY);
+        if (hitTest(pointer.pointerX, pointer.pointerY) == exitSpectatorCommand) leaveSpectatorScreen();
+        else if (liveGridBoards != 0) pickSpectatorGridBoard(pointer.pointerX, pointer.pointerY);
         return;
     }
     if (editorActive) {
-        editorDragPoint[0] = editorPressPoint[0] = static_cast<float>(pointerX);
-        editorDragPoint[1] = editorPressPoint[1] = static_cast<float>(pointerY);
-        editorDragMoved = 0;
+        pointer.editorDragPoint[0] = pointer.editorPressPoint[0] = static_cast<float>(pointer.pointerX);
+        pointer.editorDragPoint[1] = pointer.editorPressPoint[1] = static_cast<float>(pointer.pointerY);
+        pointer.editorDragMoved = 0;
     }
-    const CommandId id = hitTest(pointerX, pointerY);
+    const CommandId id = hitTest(pointer.pointerX, pointer.pointerY);
     if (isSliderCommand(id)) {
-        activeSlider = id;
-        captureMouse();
-        dragSlider(id, pointerX);
+        pointer.activeSlider = id;
+        captureMouse(pointer);
+        dragSlider(id, pointer.pointerX);
         return;
     }
     if (id >= 0) {
@@ -169,8 +139,8 @@ void leftDown(int clicks, std::uint64_t now)
     }
     if (!onGameScreenForInput() || moveChooserOpen()) return;
     if (editorActive) {
-        editorDragSource = squareAtPoint(pointerX, pointerY);
-        if (editorDragSource >= 0) captureMouse();
+        pointer.editorDragSource = squareAtPoint(pointer.pointerX, pointer.pointerY);
+        if (pointer.editorDragSource >= 0) captureMouse(pointer);
         return;
     }
     if (viewedNode >= 0) {
@@ -179,30 +149,30 @@ void leftDown(int clicks, std::uint64_t now)
         return;
     }
     keyCursor = -1;
-    pressSquare = squareAtPoint(pointerX, pointerY);
-    pieceDragActive = 0;
-    selectedOnPress = 0;
-    if (pressSquare < 0) return;
-    captureMouse();
-    if (livePosition.result != GameResult::Running || engineBusy || pressSquare == selectedSquare) return;
-    const int side = pickableSide(pressSquare);
+    pointer.pressSquare = squareAtPoint(pointer.pointerX, pointer.pointerY);
+    pointer.pieceDragActive = 0;
+    pointer.selectedOnPress = 0;
+    if (pointer.pressSquare < 0) return;
+    captureMouse(pointer);
+    if (livePosition.result != GameResult::Running || engineBusy || pointer.pressSquare == selectedSquare) return;
+    const int side = pickableSide(pointer.pressSquare);
     if (side < 0) return;
     if (localControlledSide() >= 0 && selectedSquare >= 0) return;
     if (watchingLinkGameWithoutSeat()) return;
-    if (side != livePosition.sideToMove) matchSeats[9] = side;
+    if (side != livePosition.sideToMove) matchSeats[seatPremoveSide] = side;
     jumpPath.clear();
-    selectedSquare = pressSquare;
-    selectedOnPress = 1;
+    selectedSquare = pointer.pressSquare;
+    pointer.selectedOnPress = 1;
     requestBoardRepaint();
 }
 
-void editorLeftUp(std::int32_t target)
+void editorLeftUp(PointerState& pointer, std::int32_t target)
 {
-    const std::int32_t source = editorDragSource;
-    const bool moved = editorDragMoved != 0;
-    editorDragSource = -1;
-    editorDragMoved = 0;
-    if (source >= 0 && mouseCaptured) releaseMouse();
+    const std::int32_t source = pointer.editorDragSource;
+    const bool moved = pointer.editorDragMoved != 0;
+    pointer.editorDragSource = -1;
+    pointer.editorDragMoved = 0;
+    if (source >= 0 && pointer.mouseCaptured) releaseMouse(pointer);
     if (source >= 0 && target >= 0) {
         if (target != source) editorMovePiece(source, target);
         else if (!moved) editorPlacePiece(target, false); // a click places the palette piece
@@ -215,20 +185,20 @@ void editorLeftUp(std::int32_t target)
     requestRepaint();
 }
 
-void leftUp()
+void leftUp(PointerState& pointer)
 {
-    const std::int32_t target = squareAtPoint(pointerX, pointerY);
+    const std::int32_t target = squareAtPoint(pointer.pointerX, pointer.pointerY);
     if (editorActive) {
-        editorLeftUp(target);
+        editorLeftUp(pointer, target);
         return;
     }
-    const std::int32_t pressed = pressSquare;
-    const bool dragged = pieceDragActive != 0;
+    const std::int32_t pressed = pointer.pressSquare;
+    const bool dragged = pointer.pieceDragActive != 0;
     dragSquare = -1;
-    pressSquare = -1;
-    if (mouseCaptured) releaseMouse();
+    pointer.pressSquare = -1;
+    if (pointer.mouseCaptured) releaseMouse(pointer);
     if (dragged) requestRepaint();
-    pieceDragActive = 0;
+    pointer.pieceDragActive = 0;
     if (pressed < 0 || !onGameScreenForInput()) return;
     if (dragged) {
         if (target >= 0 && target != pressed) {
@@ -241,7 +211,7 @@ void leftUp()
         // Board input queues both clicks until the engine has answered.
         onBoardClick(pressed);
         onBoardClick(target);
-    } else if (target == pressed && !selectedOnPress) {
+    } else if (target == pressed && !pointer.selectedOnPress) {
         onBoardClick(target);
     }
 }
@@ -258,44 +228,37 @@ CanvasPlacement canvasPlacement(int windowWidth, int windowHeight)
     return place;
 }
 
-void windowPointFromEvent(int x, int y)
+void windowPointFromEvent(PointerState& pointer, int x, int y)
 {
-    pointerX = static_cast<std::int32_t>(std::trunc((static_cast<float>(x) - canvasPlace.offsetX) / canvasPlace.scale));
-    pointerY = static_cast<std::int32_t>(std::trunc((static_cast<float>(y) - canvasPlace.offsetY) / canvasPlace.scale));
+    pointer.pointerX = static_cast<std::int32_t>(std::trunc((static_cast<float>(x) - canvasPlace.offsetX) / canvasPlace.scale));
+    pointer.pointerY = static_cast<std::int32_t>(std::trunc((static_cast<float>(y) - canvasPlace.offsetY) / canvasPlace.scale));
 }
 
 std::int32_t squareAtPoint(int x, int y)
 {
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
-    if (fx < boardLeft || fy < boardTop || fx >= boardLeft + boardSide || fy >= boardTop + boardSide) return -1;
-    const float size = boardSide / static_cast<float>(boardWidth);
-    const std::int32_t column = std::min(static_cast<std::int32_t>((fx - boardLeft) / size), boardWidth - 1);
-    const std::int32_t row = std::min(static_cast<std::int32_t>((fy - boardTop) / size), boardWidth - 1);
-    const std::int32_t index = row * boardWidth + column;
-    return boardFlipped ? boardWidth * boardWidth - 1 - index : index;
+    return boardSquareAt(static_cast<float>(x), static_cast<float>(y), boardWidth, boardFlipped != 0);
 }
 
-void captureMouse()
+void captureMouse(PointerState& pointer)
 {
-    mouseCaptured = 1;
+    pointer.mouseCaptured = 1;
     platform::setMouseCapture(true);
 }
 
-void releaseMouse()
+void releaseMouse(PointerState& pointer)
 {
-    mouseCaptured = 0;
+    pointer.mouseCaptured = 0;
     platform::setMouseCapture(false);
-    onCaptureLost();
+    onCaptureLost(pointer);
 }
 
-void onCaptureLost()
+void onCaptureLost(PointerState& pointer)
 {
-    if (activeSlider >= 0 || dragSquare >= 0 || rightDragSquare >= 0) requestRepaint();
-    activeSlider = -1;
+    if (pointer.activeSlider >= 0 || dragSquare >= 0 || pointer.rightDragSquare >= 0) requestRepaint();
+    pointer.activeSlider = -1;
     dragSquare = -1;
-    rightDragSquare = -1;
-    pressSquare = -1;
+    pointer.rightDragSquare = -1;
+    pointer.pressSquare = -1;
 }
 
 DropAction dropAction(const std::string& name, bool linkGameShown, bool loadPending)
@@ -315,7 +278,7 @@ DropAction dropAction(const std::string& name, bool linkGameShown, bool loadPend
 void onFileDropped(const std::string& name)
 {
     const std::string first = name.substr(0, 1023);
-    switch (dropAction(first, matchSeats[2] >= 0, sessionLoadPending() || loadBackupHeld())) {
+    switch (dropAction(first, matchSeats[seatLinkGame] >= 0, sessionLoadPending() || loadBackupHeld())) {
     case DropAction::Ignore: return;
     case DropAction::OpenTournament:
         if (tournamentHasUnsavedChanges()) {
@@ -341,40 +304,6 @@ bool onCloseRequested()
     askBeforeQuitting();
     requestRepaint();
     return false;
-}
-
-void startUiTimers(UiTimers& timers, std::uint64_t now)
-{
-    timers.nextAnimation = now + animationTimerMs;
-    timers.nextPoll = now + pollTimerMs;
-}
-
-namespace {
-// After a late tick the next one is a whole period away, so no burst of catch-up ticks follows.
-void reschedule(std::uint64_t& next, std::uint64_t period, std::uint64_t now)
-{
-    next += period;
-    if (next <= now) next = now + period;
-}
-} // namespace
-
-int takeDueTimer(UiTimers& timers, std::uint64_t now)
-{
-    if (now >= timers.nextAnimation) {
-        reschedule(timers.nextAnimation, animationTimerMs, now);
-        return animationTimer;
-    }
-    if (now >= timers.nextPoll) {
-        reschedule(timers.nextPoll, pollTimerMs, now);
-        return pollTimer;
-    }
-    return 0;
-}
-
-int timerWaitMs(const UiTimers& timers, std::uint64_t now)
-{
-    const std::uint64_t next = std::min(timers.nextAnimation, timers.nextPoll);
-    return next <= now ? 1 : static_cast<int>(std::min<std::uint64_t>(next - now, pollTimerMs));
 }
 
 namespace {
@@ -466,7 +395,7 @@ void onPostedMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lP
         onPadEvent(static_cast<int>(wParam), static_cast<int>(lParam & 0xFF));
     } else if (message == textEntryMessage) {
         // The position-text box commits through its own keys.
-        if (textEntryOpen() && textEntryKind >= 2) runCommand(static_cast<CommandId>(wParam));
+        if (textEntryOpen() && textEntryKind >= TextEntryKind::PlayerNames) runCommand(static_cast<CommandId>(wParam));
     } else if (message == linkEventMessage) {
         applyRemoteMoves();
     }
@@ -486,19 +415,19 @@ std::vector<UserArrow>::iterator findUserArrow(std::int32_t from, std::int32_t t
 }
 
 namespace {
-void rightUp(std::uint32_t modifiers)
+void rightUp(PointerState& pointer, std::uint32_t modifiers)
 {
-    const std::int32_t start = rightDragSquare;
-    const std::int32_t end = squareAtPoint(pointerX, pointerY);
-    rightDragSquare = -1;
-    if (mouseCaptured) releaseMouse();
+    const std::int32_t start = pointer.rightDragSquare;
+    const std::int32_t end = squareAtPoint(pointer.pointerX, pointer.pointerY);
+    pointer.rightDragSquare = -1;
+    if (pointer.mouseCaptured) releaseMouse(pointer);
     if (start < 0) return;
     const std::string shownText = shownPosition().positionText;
     const bool liveShown = viewedNode < 0;
     const bool click = start == end;
     if (liveShown && click && !premoveQueue.empty() && cancelPremoveTo(start)) {
         selectedSquare = -1;
-        matchSeats[9] = -1;
+        matchSeats[seatPremoveSide] = -1;
         requestBoardRepaint();
         return;
     }
@@ -509,7 +438,7 @@ void rightUp(std::uint32_t modifiers)
         premoveQueue.clear();
         clickQueue.clear();
         selectedSquare = -1;
-        matchSeats[9] = -1;
+        matchSeats[seatPremoveSide] = -1;
         requestBoardRepaint();
         return;
     }
@@ -534,75 +463,76 @@ void rightUp(std::uint32_t modifiers)
 }
 } // namespace
 
-void onMouseDown(int button, int clicks, std::uint64_t now)
+void onMouseDown(PointerState& pointer, int button, int clicks, std::uint64_t now)
 {
     if (button == 1) {
-        leftDown(clicks, now);
+        leftDown(pointer, clicks, now);
         return;
     }
     if (button != 3 || !onGameScreenForInput()) return;
     if (editorActive) {
-        eraseEditorPiece(squareAtPoint(pointerX, pointerY));
+        eraseEditorPiece(squareAtPoint(pointer.pointerX, pointer.pointerY));
         requestRepaint();
         return;
     }
-    rightDragSquare = squareAtPoint(pointerX, pointerY);
-    captureMouse();
+    pointer.rightDragSquare = squareAtPoint(pointer.pointerX, pointer.pointerY);
+    captureMouse(pointer);
 }
 
-void onMouseUp(int button, std::uint32_t modifiers)
+void onMouseUp(PointerState& pointer, int button, std::uint32_t modifiers)
 {
-    if (button == 1) leftUp();
-    else if (button == 3) rightUp(modifiers);
+    if (button == 1) leftUp(pointer);
+    else if (button == 3) rightUp(pointer, modifiers);
 }
 
-void onMouseMove(std::uint64_t tick)
+void onMouseMove(PointerState& pointer, std::uint64_t tick)
 {
     const auto now = static_cast<std::int64_t>(tick);
     if (onSpectatorDisplay()) {
-        if (now - spectatorMouseTick >= spectatorHintMs) requestRepaint(); // the exit hint comes back
-        spectatorMouseTick = now;
+        if (now - pointer.spectatorMouseTick >= spectatorHintMs) requestRepaint(); // the exit hint comes back
+        pointer.spectatorMouseTick = now;
     }
-    if (activeSlider >= 0) {
-        dragSlider(activeSlider, pointerX);
+    if (pointer.activeSlider >= 0) {
+        dragSlider(pointer.activeSlider, pointer.pointerX);
         return;
     }
-    if (editorActive && mouseButtonDown && (editorDragSource >= 0 || paletteDragActive)) {
-        editorDragPoint[0] = static_cast<float>(pointerX);
-        editorDragPoint[1] = static_cast<float>(pointerY);
-        const float distance = std::hypot(editorDragPoint[0] - editorPressPoint[0], editorDragPoint[1] - editorPressPoint[1]);
-        if (editorDragMoved || distance > editorDragDistance) {
-            editorDragMoved = 1;
+    if (editorActive && pointer.mouseButtonDown && (pointer.editorDragSource >= 0 || paletteDragActive)) {
+        pointer.editorDragPoint[0] = static_cast<float>(pointer.pointerX);
+        pointer.editorDragPoint[1] = static_cast<float>(pointer.pointerY);
+        const float distance = std::hypot(pointer.editorDragPoint[0] - pointer.editorPressPoint[0], pointer.editorDragPoint[1] - pointer.editorPressPoint[1]);
+        if (pointer.editorDragMoved || distance > editorDragDistance) {
+            pointer.editorDragMoved = 1;
             requestRepaint();
             return;
         }
     }
-    const CommandId id = hitTest(pointerX, pointerY);
+    const CommandId id = hitTest(pointer.pointerX, pointer.pointerY);
     if (id != hoveredCommand) {
         hoveredCommand = id;
-        hoverChangeTick = tick;
+        pointer.hoverChangeTick = tick;
         requestRepaint();
     }
-    if (pressSquare >= 0 && !pieceDragActive && squareAtPoint(pointerX, pointerY) != pressSquare &&
-        pickableSide(pressSquare) >= 0 && !engineBusy && !moveChooserOpen() && !watchingLinkGameWithoutSeat()) {
-        pieceDragActive = 1;
-        dragSquare = selectedSquare = pressSquare;
+    if (pointer.pressSquare >= 0 && !pointer.pieceDragActive && squareAtPoint(pointer.pointerX, pointer.pointerY) != pointer.pressSquare &&
+        pickableSide(pointer.pressSquare) >= 0 && !engineBusy && !moveChooserOpen() && !watchingLinkGameWithoutSeat()) {
+        pointer.pieceDragActive = 1;
+        dragSquare = selectedSquare = pointer.pressSquare;
         requestBoardRepaint();
         return;
     }
     if (dragSquare >= 0) windowInvalid = 1;
-    else if (rightDragSquare >= 0) requestBoardRepaint();
+    else if (pointer.rightDragSquare >= 0) requestBoardRepaint();
 }
 
 void onMouseWheel(int delta)
 {
     if (!onGameScreenForInput() || editorActive) return;
-    runCommand(delta > 0 ? stepBackCommand : stepForwardCommand);
+    runCommand(delta > 0 ? historyBack : historyForward);
 }
 
 void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
 {
     using Kind = platform::WindowEventKind;
+    PointerState& pointer = windowPointer;
     switch (event.kind) {
     case Kind::Quit: quitRequested = 1; break;
     case Kind::Close:
@@ -616,18 +546,18 @@ void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
     case Kind::Resized:
     case Kind::Exposed: requestRepaint(); break;
     case Kind::MouseDown:
-        windowPointFromEvent(event.x, event.y);
-        if (event.button == 1) mouseButtonDown = 1;
-        onMouseDown(event.button, event.clicks, now);
+        windowPointFromEvent(pointer, event.x, event.y);
+        if (event.button == 1) pointer.mouseButtonDown = 1;
+        onMouseDown(pointer, event.button, event.clicks, now);
         break;
     case Kind::MouseUp:
-        windowPointFromEvent(event.x, event.y);
-        if (event.button == 1) mouseButtonDown = 0;
-        onMouseUp(event.button, event.modifiers);
+        windowPointFromEvent(pointer, event.x, event.y);
+        if (event.button == 1) pointer.mouseButtonDown = 0;
+        onMouseUp(pointer, event.button, event.modifiers);
         break;
     case Kind::MouseMove:
-        windowPointFromEvent(event.x, event.y);
-        onMouseMove(now);
+        windowPointFromEvent(pointer, event.x, event.y);
+        onMouseMove(pointer, now);
         break;
     case Kind::MouseWheel: onMouseWheel(event.wheel); break;
     case Kind::KeyDown: onKeyDown(event.key); break;

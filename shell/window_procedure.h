@@ -11,15 +11,12 @@
 #include "core/game_screen_services.h"
 #include "core/shell_services.h"
 #include "platform/window/native_window.h"
+#include "shell/ui_timers.h"
 
 inline constexpr std::uint32_t frameTickMessage = appMessageBase + 19;
 inline constexpr std::uint32_t gamepadMessage = appMessageBase + 21;
 inline constexpr std::uint32_t textEntryMessage = appMessageBase + 23;
 
-inline constexpr int animationTimer = 1; // every 24 ms
-inline constexpr int pollTimer = 2;      // every 100 ms
-inline constexpr std::uint64_t animationTimerMs = 24;
-inline constexpr std::uint64_t pollTimerMs = 100;
 inline constexpr std::uint64_t doubleClickMs = 500;
 
 // Where the 1260 x 810 canvas sits in the window: scale and offset, letterboxed and centred.
@@ -31,32 +28,38 @@ struct CanvasPlacement {
 CanvasPlacement canvasPlacement(int windowWidth, int windowHeight);
 extern CanvasPlacement canvasPlace;
 
-// Pointer in canvas units, updated first for every mouse event.
-extern std::int32_t pointerX;
-extern std::int32_t pointerY;
-extern std::uint64_t hoverChangeTick;
-extern std::int32_t activeSlider;
-extern std::int32_t pressSquare;
-extern std::uint8_t pieceDragActive;
-extern std::uint8_t selectedOnPress;
-extern std::int32_t rightDragSquare;
-extern std::int32_t lastTapSquare;
-extern std::uint64_t lastTapTick;
-extern std::string lastTapText;
-extern std::int32_t lastTapNode;
-extern std::uint8_t mouseCaptured;
-// Position-editor drag: the pressed square, where the pointer is and was pressed (canvas units).
-extern std::int32_t editorDragSource;
-extern float editorDragPoint[2];
-extern float editorPressPoint[2];
-extern std::uint8_t editorDragMoved;
+// The pointer state the mouse handlers share: one record, windowPointer, which the event loop
+// passes to each handler. Painters read it.
+struct PointerState {
+    std::int32_t pointerX = 0; // canvas units, updated first for every mouse event
+    std::int32_t pointerY = 0;
+    std::uint64_t hoverChangeTick = 0;
+    std::int32_t activeSlider = -1; // the slider being dragged
+    std::int32_t pressSquare = -1;  // the board square of the current left press
+    std::uint8_t pieceDragActive = 0;
+    std::uint8_t selectedOnPress = 0;
+    std::int32_t rightDragSquare = -1;
+    // The last press on an empty square, for a double press.
+    std::int32_t lastTapSquare = -1;
+    std::uint64_t lastTapTick = 0;
+    std::string lastTapText;
+    std::int32_t lastTapNode = -1;
+    std::uint8_t mouseCaptured = 0;
+    std::uint8_t mouseButtonDown = 0; // the left button is held
+    // Position-editor drag: the pressed square, where the pointer is and was pressed (canvas units).
+    std::int32_t editorDragSource = -1;
+    float editorDragPoint[2] = {0, 0};
+    float editorPressPoint[2] = {0, 0};
+    std::uint8_t editorDragMoved = 0;
+    std::int64_t spectatorMouseTick = 0; // the last move over the spectator display
+};
+extern PointerState windowPointer;
+
 // What the poll timer saw last.
 extern std::int64_t spectatorRepaintTick;
-extern std::int64_t spectatorMouseTick;
 extern std::uint8_t loadToastShown;
 extern std::uint8_t promotionToastShown;
 extern std::uint8_t windowMinimized;
-extern std::uint8_t mouseButtonDown; // the left button is held
 
 // Colours of user arrows and square marks: the setting's choice, or Shift, Ctrl, Alt.
 inline constexpr std::uint32_t userArrowPalette[5] = {0xF5B638, 0xE8463A, 0x3D8CFF, 0x2FE07A, 0xFFF3D6};
@@ -73,14 +76,14 @@ extern std::uint8_t quitRequested;
 extern std::atomic<std::uint8_t> animating;
 extern std::atomic<std::uint8_t> frameTickPending;
 
-void windowPointFromEvent(int x, int y);
+void windowPointFromEvent(PointerState& pointer, int x, int y);
 // Board square under the canvas point, -1 outside; mirrored while the board is flipped.
 std::int32_t squareAtPoint(int x, int y);
 
-void captureMouse();
+void captureMouse(PointerState& pointer);
 // Releasing the capture is also losing it: presses, drags and slider drags end.
-void releaseMouse();
-void onCaptureLost();
+void releaseMouse(PointerState& pointer);
+void onCaptureLost(PointerState& pointer);
 
 // What a dropped file's name asks for.
 enum class DropAction : std::int32_t { Ignore = 0, OpenTournament = 1, ImportGame = 2 };
@@ -90,25 +93,16 @@ void onFileDropped(const std::string& name);
 // Close button: true when the window is to be destroyed.
 bool onCloseRequested();
 
-// Timers the loop runs itself: each fires at most once per pass, however late, so they never pile up.
-struct UiTimers {
-    std::uint64_t nextAnimation = 0;
-    std::uint64_t nextPoll = 0;
-};
-void startUiTimers(UiTimers& timers, std::uint64_t now);
-// The id of a timer that is due (animation first), rescheduled; 0 when none is due.
-int takeDueTimer(UiTimers& timers, std::uint64_t now);
-// Milliseconds until the next timer is due, at least 1.
-int timerWaitMs(const UiTimers& timers, std::uint64_t now);
+// The work of a due timer, animationTimer or pollTimer.
 void onTimer(int timer, std::uint64_t now);
 
 void onEngineMessage();
 void onFrameTick();
 void onPostedMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
 
-void onMouseDown(int button, int clicks, std::uint64_t now);
-void onMouseUp(int button, std::uint32_t modifiers);
-void onMouseMove(std::uint64_t now);
+void onMouseDown(PointerState& pointer, int button, int clicks, std::uint64_t now);
+void onMouseUp(PointerState& pointer, int button, std::uint32_t modifiers);
+void onMouseMove(PointerState& pointer, std::uint64_t now);
 void onMouseWheel(int delta);
 
 // One event from the window; sets quitRequested when the loop is to end.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/engine_worker.h"
+#include "core/engine_play/checkers_engine_setup.h"
 #include "core/text_util.h"
 
 // A whole decimal number in low..high; anything else is "validation".

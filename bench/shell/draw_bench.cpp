@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "shell/draw/background_art.h"
 #include "shell/draw/backdrop_glow.h"
+#include "shell/draw/background_art.h"
 #include "shell/draw/canvas.h"
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/image_cache.h"
@@ -49,8 +49,12 @@ std::vector<std::u16string> screenTexts()
                                     u"Tie-break", u"Standings", u"Result", u"Spectators", u"Connected", u"Draw"};
     for (int i = 0; i < 150; ++i) {
         std::u16string text = words[i % 12];
-        for (int k = 0; k < i % 5; ++k) text += u" " + std::u16string(words[(i * 7 + k) % 12]);
-        text += u" " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+        for (int k = 0; k < i % 5; ++k) {
+            text += u' ';
+            text += words[(i * 7 + k) % 12];
+        }
+        text += u' ';
+        text += static_cast<char16_t>(u'0' + i % 10);
         texts.push_back(text);
     }
     return texts;
@@ -91,7 +95,7 @@ void backdropGlowFrame(benchmark::State& state)
     std::vector<std::uint32_t> frame = windowBackground.pixels;
     std::uint64_t now = 0;
     for (auto _ : state) {
-        applyBackdropGlow(frame.data(), frame.size(), GlowMood::Calm, 0, 0, now += 16);
+        applyBackdropGlow(frame.data(), frame.size(), GlowMood::Calm, BoardEffectKind::None, 0, now += 16);
         benchmark::DoNotOptimize(frame.data());
     }
     state.SetLabel(std::to_string(glowPoints.size()) + " glow points");

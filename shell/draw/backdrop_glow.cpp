@@ -11,8 +11,6 @@ namespace {
 constexpr std::uint64_t gameOverPulseMs = 2250;
 constexpr std::uint64_t otherPulseMs = 1260;
 constexpr std::uint64_t wavePeriodMs = 8000;
-constexpr int gameOverPulseKind = 4;
-
 struct Band {
     float from, to; // inclusive, canvas units
 };
@@ -88,18 +86,18 @@ void collectGlowPoints(const std::uint32_t* pixels, int width, int height, float
     }
 }
 
-void applyBackdropGlow(std::uint32_t* pixels, std::size_t pixelCount, GlowMood mood, int pulseKind, std::uint64_t pulseTick,
-                       std::uint64_t now)
+void applyBackdropGlow(std::uint32_t* pixels, std::size_t pixelCount, GlowMood mood, BoardEffectKind pulseKind,
+                       std::uint64_t pulseTick, std::uint64_t now)
 {
     if (!pixels) return;
     const float brightness = glowBrightness(mood);
     float p = 1.0f;
-    if (pulseKind != 0) {
-        const std::uint64_t duration = pulseKind == gameOverPulseKind ? gameOverPulseMs : otherPulseMs;
+    if (pulseKind != BoardEffectKind::None) {
+        const std::uint64_t duration = pulseKind == BoardEffectKind::GameOver ? gameOverPulseMs : otherPulseMs;
         const float elapsed = now >= pulseTick ? static_cast<float>(now - pulseTick) : 0.0f;
         p = clamp01(elapsed / static_cast<float>(duration));
     }
-    const float swell = (1.0f - p) * smoothstep(6.0f * p) * (pulseKind == gameOverPulseKind ? 1.0f : 0.73f);
+    const float swell = (1.0f - p) * smoothstep(6.0f * p) * (pulseKind == BoardEffectKind::GameOver ? 1.0f : 0.73f);
     const float clock = 2.0f * std::numbers::pi_v<float> * static_cast<float>(now % wavePeriodMs) / wavePeriodMs;
     for (int i = 0; i < 256; ++i) {
         const float f = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 256.0f;

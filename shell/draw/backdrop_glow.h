@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/game_types.h"
 #include "shell/draw/draw_state.h"
 
 // Collection stops for good once the list holds more than this many points.
@@ -19,7 +20,7 @@ float glowBrightness(GlowMood mood);
 // Fills glowPoints with the seam pixels of a composed frame that no panel or board covers.
 void collectGlowPoints(const std::uint32_t* pixels, int width, int height, float offsetX, float offsetY,
                        float scale);
-// Adds this moment's glow to every glow point inside the pixelCount pixels. pulseKind is the board pulse's kind (0 none,
-// 4 game over) and pulseTick when it started; now is the tick clock in milliseconds.
-void applyBackdropGlow(std::uint32_t* pixels, std::size_t pixelCount, GlowMood mood, int pulseKind, std::uint64_t pulseTick,
-                       std::uint64_t now);
+// Adds this moment's glow to every glow point inside the pixelCount pixels. pulseKind is the board
+// pulse's kind and pulseTick when it started; now is the tick clock in milliseconds.
+void applyBackdropGlow(std::uint32_t* pixels, std::size_t pixelCount, GlowMood mood, BoardEffectKind pulseKind,
+                       std::uint64_t pulseTick, std::uint64_t now);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/live_game.h"
+#include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"
 #include "shell/draw/colour.h"
 #include "shell/draw/image_cache.h"
@@ -10,9 +11,7 @@ std::uint8_t highContrast = 0;
 std::array<platform::PixelImage, 4> boardTextures;
 
 namespace {
-constexpr int textureSize = 610;
-constexpr float boardLeft = 310;
-constexpr float boardTop = 110;
+constexpr int textureSize = static_cast<int>(boardSide);
 
 struct SquareColours {
     std::uint32_t light;

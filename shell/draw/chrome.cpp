@@ -25,10 +25,7 @@ constexpr float wrapMinimumHeight = 26;
 // Room the primary-action chevron block takes from the label.
 constexpr float chevronWidth = 30;
 
-constexpr CommandId languageButton = 15;
-constexpr CommandId settingsButton = 18;
-
-bool isPrimaryAction(CommandId command) { return command == 7 || command == 352; }
+bool isPrimaryAction(CommandId command) { return command == newGameCommand || command == startGameCommand; }
 
 void drawPrimaryChevron(float x, float y, float w, float h, float chamfer)
 {
@@ -44,8 +41,9 @@ void drawPrimaryChevron(float x, float y, float w, float h, float chamfer)
 void drawTab(int kind, bool current)
 {
     const float x = 310.0f + 204.0f * static_cast<float>(kind);
-    hitRegions.push_back({x, 0, 200, 62, kind});
-    std::uint32_t colour = hoveredCommand == kind ? creamText : dimText;
+    const CommandId command = chessTabCommand + kind;
+    hitRegions.push_back({x, 0, 200, 62, command});
+    std::uint32_t colour = hoveredCommand == command ? creamText : dimText;
     if (current) {
         fillGradientRect(x, 0, 200, 60, 0x111915, 0x213B2D, 255, 255);
         drawLine(x + 2, 60, x + 198, 60, greenAccent, 2, 255);
@@ -144,8 +142,8 @@ void drawGameKindTabs()
 {
     const int current = static_cast<int>(gameKind);
     for (int kind = 0; kind < 3; ++kind) drawTab(kind, kind == current);
-    drawButton(languageButton, uiText(0), 954, 12, 135, 38, false, 16);
-    drawButton(settingsButton, uiText(18), 1097, 12, 139, 38, false, 16);
+    drawButton(languageCommand, uiText(0), 954, 12, 135, 38, false, 16);
+    drawButton(settingsCommand, uiText(18), 1097, 12, 139, 38, false, 16);
 }
 
 void releaseChromeCaches()

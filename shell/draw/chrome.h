@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/game_screen_services.h"
+#include "core/command_ids.h"
 #include "platform/draw/pixel_image.h"
 
 // A clickable area in canvas units; contains (px, py) when x <= px < x + width and likewise in y.

@@ -1,11 +1,8 @@
 // The search and what it calls on every node must not touch the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -21,28 +18,7 @@
 #include "core/checkers_movegen.h"
 #include "core/checkers_text.h"
 #include "core/text_util.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Out of line, so that the compiler does not pair an inlined free with operator new.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
+#include "tests/support/counting_allocator.h"
 
 TEST(HotPathAllocation, GenerationMakingAndEvaluationAllocateNothing)
 {

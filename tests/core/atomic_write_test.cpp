@@ -156,22 +156,19 @@ TEST(WriteFileAtomically, FailureLeavesTargetAndNoTemporaryFile)
     EXPECT_FALSE(writeFileAtomically(folder / "missing" / "x.pgn", "x", false));
 }
 
-TEST(WriteFileAtomically, ReadOnlyFolderRefusesAndKeepsTarget)
+// No temporary file can be made beside the target: refused, whoever runs the test (a read-only
+// folder would not bind root), and nothing is left behind.
+TEST(WriteFileAtomically, RefusesWhereNoFileCanBeMadeAndLeavesNothing)
 {
     ScratchFolder folder;
-    const fs::path sub = folder / "ro";
-    fs::create_directory(sub);
-    const fs::path target = sub / "game.pgn";
-    ASSERT_TRUE(writeFileAtomically(target, "kept", false));
-    fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::ofstream(sub / "probe")) {
-        fs::remove(sub / "probe");
-        GTEST_SKIP() << "permissions do not bind this user (root)";
+    const fs::path notAFolder = folder / "game.pgn";
+    ASSERT_TRUE(writeFileAtomically(notAFolder, "kept", false));
+    for (const bool leaseHeld : {false, true}) {
+        SCOPED_TRACE(leaseHeld);
+        EXPECT_FALSE(writeFileAtomically(notAFolder / "inside.pgn", "new", leaseHeld));
+        EXPECT_EQ(readWholeFile(notAFolder), "kept");
+        EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"game.pgn"});
     }
-    EXPECT_FALSE(writeFileAtomically(target, "new", false));
-    EXPECT_FALSE(writeFileAtomically(target, "new", true));
-    EXPECT_EQ(readWholeFile(target), "kept");
-    EXPECT_EQ(namesIn(sub), std::vector<std::string>{"game.pgn"});
 }
 
 TEST(WriteFileAtomically, ThreadsWritingOneTargetNeverMixContents)

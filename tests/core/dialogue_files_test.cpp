@@ -26,10 +26,19 @@ std::string taggedDialogue(int count, const std::string& lineEnd = "\n")
     return text;
 }
 
+// "L<language> line ", the start of each of that language's texts.
+std::string languageLabel(int language)
+{
+    std::string label = "L";
+    label += std::to_string(language);
+    label += " line ";
+    return label;
+}
+
 std::string translationLine(int language, int fields)
 {
     std::string line;
-    for (const std::string& field : numberedLines("L" + std::to_string(language) + " line ", fields)) {
+    for (const std::string& field : numberedLines(languageLabel(language), fields)) {
         line += (line.empty() ? "" : "|") + field;
     }
     return line;
@@ -122,6 +131,8 @@ TEST(TranslationsFile, TwelveLinesOfFortyFieldsLoadInOrder)
 {
     std::string bomOnEveryLine;
     for (int language = 1; language <= 12; ++language) bomOnEveryLine += bom + translationLine(language, 40) + "\n";
+    std::string blankLinesBetween = "\n";
+    blankLinesBetween += translations(6, "\n\n") + "\r\n" + translations(12).substr(translations(6).size());
 
     const struct {
         const char* what;
@@ -130,7 +141,7 @@ TEST(TranslationsFile, TwelveLinesOfFortyFieldsLoadInOrder)
         {"plain", translations(12)},
         {"byte order mark and Windows line ends", bom + translations(12, "\r\n")},
         {"byte order mark on every line", bomOnEveryLine},
-        {"blank lines between", "\n" + translations(6, "\n\n") + "\r\n" + translations(12).substr(translations(6).size())},
+        {"blank lines between", blankLinesBetween},
     };
     for (const auto& c : cases) {
         const auto languages = tryTranslations(c.text);
@@ -138,7 +149,7 @@ TEST(TranslationsFile, TwelveLinesOfFortyFieldsLoadInOrder)
         ASSERT_EQ(languages->size(), 12u) << c.what;
         for (int language = 1; language <= 12; ++language) {
             EXPECT_EQ((*languages)[static_cast<std::size_t>(language - 1)],
-                      numberedLines("L" + std::to_string(language) + " line ", 40))
+                      numberedLines(languageLabel(language), 40))
                 << c.what;
         }
     }

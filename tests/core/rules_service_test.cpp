@@ -535,20 +535,8 @@ TEST_F(FairyRulesTest, LegalMovesAgreeWithStockfish)
     }
 }
 
-// Shogi arrives with a later version of Fairy; until it answers, say so rather than fail.
-bool fairyAnswersShogi()
-{
-    EngineProcess fairy;
-    startEngineProcess(fairy, fairyProgram);
-    sendEngineLine(fairy, "setoption name UCI_Variant value shogi");
-    sendEngineLine(fairy, "position startpos moves");
-    sendEngineLine(fairy, "state");
-    return readEngineReply(fairy, "state ").find('|') != std::string::npos;
-}
-
 TEST_F(FairyRulesTest, ShogiStartFromFairyMatchesTheBuiltInStart)
 {
-    if (!fairyAnswersShogi()) GTEST_SKIP() << "Fairy does not answer shogi rules queries yet";
     EngineContext context;
     const PositionState shogi = queryPositionState(context, requestFor(GameKind::Shogi));
     const PositionState builtIn = initialGameState(GameKind::Shogi);

@@ -1,23 +1,9 @@
 #include "tests/doubles/recording.h"
 
-std::int32_t selectedSquare = -1;
-std::int32_t dragSquare = -1;
-std::vector<std::int32_t> jumpPath;
-std::vector<std::int32_t> moveChooser;
-std::deque<std::pair<std::int32_t, std::int32_t>> premoveQueue;
-std::deque<std::int32_t> clickQueue;
-std::uint8_t premovesOn = 1;
-std::vector<UserArrow> userArrows;
-std::int32_t candidateListPage = 0;
-std::int32_t practiceListPage = 0;
-
 // Does what the real one promises to the game logic, so that state checks after it hold.
 void clearBoardInput()
 {
-    selectedSquare = -1;
-    dragSquare = -1;
-    jumpPath.clear();
-    moveChooser.clear();
+    clearSelection();
     premoveQueue.clear();
     clickQueue.clear();
     sceneDirty = 1;

@@ -1,8 +1,23 @@
 #include "tests/doubles/recording.h"
 
+#include <tuple>
+
 ServiceCalls serviceCalls;
 std::mutex postedMessagesLock;
 ServiceReplies serviceReplies;
+
+namespace {
+// The scalar data seams core defines. They have constant initialisers, so the copy below, taken
+// before main, holds the values the program starts with.
+auto scalarSeams()
+{
+    return std::tie(mainWindow, screenState, playAs, difficulty, memeOpenings, motionLevel, reducedMotion, volume,
+                    dialogueFrequency, soundOff, selectedSquare, dragSquare, premovesOn, candidateListPage,
+                    practiceListPage, editorActive, editorSideToMove, editorPaletteChoice, editorError, editorPromoted,
+                    applyingRemoteMove, tourneyGameActive, runAiMatches, aiMoveWaiting, tournamentTab, liveGridBoards);
+}
+const auto seamsAtStart = std::apply([](const auto&... seam) { return std::tuple(seam...); }, scalarSeams());
+} // namespace
 
 void resetServiceDoubles()
 {
@@ -12,39 +27,15 @@ void resetServiceDoubles()
     }
     serviceReplies = ServiceReplies{};
 
-    // The services' globals at their program-start values.
-    mainWindow = nullptr;
-    screenState = ScreenState::Game;
-    playAs = 0;
-    difficulty = 4;
-    memeOpenings = 0;
-    motionLevel = 100;
-    reducedMotion = 0;
-    volume = 60;
-    dialogueFrequency = 0;
-    soundOff = 0;
-
-    clearBoardInput();
-    serviceCalls.boardInputClears = 0;
+    scalarSeams() = seamsAtStart;
+    jumpPath.clear();
+    moveChooser.clear();
+    premoveQueue.clear();
+    clickQueue.clear();
+    userArrows.clear();
+    editorBoard.clear();
+    editorHand.clear();
+    // Clear rather than at their start value: a test sees what sets them.
     sceneDirty = 0;
     boardDirty = 0;
-    premovesOn = 1;
-    userArrows.clear();
-    candidateListPage = 0;
-    practiceListPage = 0;
-
-    editorActive = 0;
-    editorBoard.clear();
-    editorPromoted = {};
-    editorHand.clear();
-    editorSideToMove = 0;
-    editorPaletteChoice = -1;
-    editorError = 0;
-    applyingRemoteMove = 0;
-
-    tourneyGameActive = 0;
-    runAiMatches = 0;
-    aiMoveWaiting = 0;
-    tournamentTab = 0;
-    liveGridBoards = 0;
 }

@@ -1,6 +1,8 @@
-// Stand-ins for the shell and screen services: every call is recorded in serviceCalls, answers
-// come from serviceReplies. resetServiceDoubles() puts calls, answers and the services' globals
-// back to their start values; call it at the start of each test that uses them.
+// Stand-ins for the services the shell and the screens give the game logic, and for the hooks and
+// painters the window calls in parts still to come: every call is recorded in serviceCalls,
+// answers come from serviceReplies. resetServiceDoubles() empties the calls, resets the answers and puts
+// the data seams core defines back to their start values (the repaint flags clear); call it at
+// the start of each test that uses them.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +17,21 @@
 #include "core/shell_services.h"
 #include "core/tournament_screen_services.h"
 
-// Stand-ins for the position editor and Link client keep their state in the globals those
-// headers declare; resetServiceDoubles puts it back too.
-
 // What a test passes as the main window.
 struct ShellWindow {
     int id = 0;
 };
 extern ShellWindow fakeMainWindow;
+
+// What the board painter or a player bar was handed (shell/pending_painters.h's BoardView).
+struct DrawnBoard {
+    std::string painter; // "drawBoard" or "drawPlayerBar"
+    std::string board;
+    std::int32_t node = 0;
+    std::int32_t selection = -1;
+    bool flipped = false;
+    std::int64_t animationStart = 0;
+};
 
 struct BoardEventFeedbackCall {
     BoardEventKind kind = BoardEventKind::QuietMove;
@@ -39,6 +48,7 @@ struct ServiceCalls {
     int boardRepaints = 0; // requestBoardRepaint
     std::vector<SoundId> sounds;
     std::vector<std::int32_t> positionEntries; // openPositionEntry kinds
+    std::vector<std::u16string> clipboardCopies; // copyTextToClipboard, newest last
 
     int boardInputClears = 0;
     std::vector<std::int32_t> boardClicks;
@@ -54,6 +64,18 @@ struct ServiceCalls {
     std::vector<bool> runAiMatchesSwitches;
     std::vector<std::int32_t> tournamentCommands;
     std::vector<CommandId> linkTabCommands;
+
+    // The window's hooks into parts still to come (shell/pending_hooks.h): the calls without a
+    // record of their own, as "tournamentTick", "open <name>", "cancelPremoveTo <square>", ...
+    std::vector<std::string> hookCalls;
+    std::vector<std::pair<int, int>> sliderDrags;  // (command, x)
+    std::vector<std::string> clearedArrows;        // position texts
+    std::vector<std::string> editorCalls;          // "place <square>[ forced]", "move <from> <to>"
+    std::vector<std::pair<int, int>> padEvents;    // (pad, button)
+    // The painters of parts still to come (shell/pending_painters.h), by name, in calling order,
+    // and what the board painter and the player bars were given.
+    std::vector<std::string> painters;
+    std::vector<DrawnBoard> drawnBoards;
 };
 
 struct ServiceReplies {
@@ -62,6 +84,16 @@ struct ServiceReplies {
     bool judgeTrainingMove = false;
     std::u16string resultReasonText;
     bool linkClientConnected = false;
+
+    // pickableSide answers this for a square of livePosition with a piece on it, -1 for an empty one.
+    std::int32_t pickableSide = -1;
+    bool tournamentHasUnsavedChanges = false;
+    bool openTourneyFile = false;
+    bool importGameFile = false;
+    bool sessionLoadPending = false;
+    bool cancelPremoveTo = false;
+    bool textEntryOpen = false;
+    bool moveChooserOpen = false;
 };
 
 extern ServiceCalls serviceCalls;

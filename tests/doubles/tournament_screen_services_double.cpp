@@ -1,11 +1,5 @@
 #include "tests/doubles/recording.h"
 
-std::uint8_t tourneyGameActive = 0;
-std::uint8_t runAiMatches = 0;
-std::uint8_t aiMoveWaiting = 0;
-std::int32_t tournamentTab = 0;
-std::int32_t liveGridBoards = 0;
-
 // Only the switch itself: restarting the clock and the engine is the game session's work,
 // which a test checks through its own state.
 void setRunAiMatches(bool on)

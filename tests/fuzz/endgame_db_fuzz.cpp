@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "checkers_engine/endgame_db.h"
-#include "core/engine_worker.h"
+#include "core/engine_play/checkers_engine_setup.h"
 #include "tests/fuzz/checkers_probe_positions.h"
 
 namespace {

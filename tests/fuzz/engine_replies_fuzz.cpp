@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine_play.h"
+#include "core/engine_play/engine_play.h"
 #include "core/rules_service.h"
-#include "core/weak_levels.h"
+#include "core/engine_play/weak_levels.h"
 
 namespace {
 

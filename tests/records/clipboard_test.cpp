@@ -7,7 +7,7 @@
 
 #include "core/live_game.h"
 #include "records/usi.h"
-#include "tests/doubles/clipboard_double.h"
+#include "tests/doubles/recording.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct LineTree {
         rootText = std::move(start);
         moveTree.assign(1, MoveNode{});
         currentNode = 0;
-        clipboardCopies.clear();
+        resetServiceDoubles();
     }
     ~LineTree()
     {
@@ -85,7 +85,7 @@ TEST(ClipboardTest, CopyPutsTheLineOnTheClipboardAsWideText)
     LineTree tree(GameKind::Chess);
     currentNode = tree.add(0, "e2e4", "e4");
     copyGameToClipboard();
-    EXPECT_EQ(clipboardCopies, std::vector<std::u16string>{u"1. e4 *"});
+    EXPECT_EQ(serviceCalls.clipboardCopies, std::vector<std::u16string>{u"1. e4 *"});
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST(ApplyBackdropGlow, AddsTheTableEntryOfPhaseAndLevel)
     for (const Case& c : cases) {
         std::vector<std::uint32_t> pixels = {0xFF000000, c.before};
         glowPoints = {GlowPoint{1, c.phase, c.level}};
-        applyBackdropGlow(pixels.data(), pixels.size(), c.mood, 0, 0, 0);
+        applyBackdropGlow(pixels.data(), pixels.size(), c.mood, BoardEffectKind::None, 0, 0);
         EXPECT_EQ(pixels[1], c.after) << std::hex << c.after << " got " << pixels[1];
         EXPECT_EQ(pixels[0], 0xFF000000u);
     }
@@ -113,27 +113,27 @@ TEST(ApplyBackdropGlow, AddsTheTableEntryOfPhaseAndLevel)
 TEST(ApplyBackdropGlow, PulseSwellsForItsDuration)
 {
     // Phase 192 has no wave at now = 8000 k, so only the pulse lights it.
-    const auto glowAfter = [](int kind, std::uint64_t started, std::uint64_t now) {
+    const auto glowAfter = [](BoardEffectKind kind, std::uint64_t started, std::uint64_t now) {
         std::vector<std::uint32_t> pixels = {0xFF000000};
         glowPoints = {GlowPoint{0, 192, 15}};
         applyBackdropGlow(pixels.data(), pixels.size(), GlowMood::Calm, kind, started, now);
         glowPoints.clear();
         return redOf(pixels[0]);
     };
-    EXPECT_EQ(glowAfter(0, 0, 16000), 0);
-    EXPECT_GT(glowAfter(4, 16000 - 375, 16000), 10);
-    EXPECT_GT(glowAfter(4, 16000 - 2000, 16000), 0);
-    EXPECT_EQ(glowAfter(4, 16000 - 2250, 16000), 0);
-    EXPECT_GT(glowAfter(1, 16000 - 1000, 16000), 0);
-    EXPECT_EQ(glowAfter(1, 16000 - 1260, 16000), 0);
-    EXPECT_GT(glowAfter(4, 16000 - 375, 16000), glowAfter(1, 16000 - 210, 16000)); // game over swells more
+    EXPECT_EQ(glowAfter(BoardEffectKind::None, 0, 16000), 0);
+    EXPECT_GT(glowAfter(BoardEffectKind::GameOver, 16000 - 375, 16000), 10);
+    EXPECT_GT(glowAfter(BoardEffectKind::GameOver, 16000 - 2000, 16000), 0);
+    EXPECT_EQ(glowAfter(BoardEffectKind::GameOver, 16000 - 2250, 16000), 0);
+    EXPECT_GT(glowAfter(BoardEffectKind::Capture, 16000 - 1000, 16000), 0);
+    EXPECT_EQ(glowAfter(BoardEffectKind::Capture, 16000 - 1260, 16000), 0);
+    EXPECT_GT(glowAfter(BoardEffectKind::GameOver, 16000 - 375, 16000), glowAfter(BoardEffectKind::Capture, 16000 - 210, 16000)); // game over swells more
 }
 
 TEST(ApplyBackdropGlow, IgnoresPointsOutsideThePixels)
 {
     std::vector<std::uint32_t> pixels = {0xFF000000, 0xFF000000};
     glowPoints = {GlowPoint{2, 64, 15}, GlowPoint{1000000, 64, 15}};
-    applyBackdropGlow(pixels.data(), pixels.size(), GlowMood::Decided, 0, 0, 0);
+    applyBackdropGlow(pixels.data(), pixels.size(), GlowMood::Decided, BoardEffectKind::None, 0, 0);
     glowPoints.clear();
     EXPECT_EQ(pixels[0], 0xFF000000u);
     EXPECT_EQ(pixels[1], 0xFF000000u);

@@ -7,6 +7,7 @@
 #include "core/text_tables.h"
 #include "core/text_util.h"
 #include "pixel_checks.h"
+#include "shell/draw/board_geometry.h"
 #include "shell/draw/canvas.h"
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/chrome.h"
@@ -190,7 +191,9 @@ TEST_F(Chrome, HighContrastBoardHasItsOwnCachedTexture)
 {
     const auto squareColour = [](const platform::PixelImage& image, int column, int row) {
         // The middle of a square, where the bevel terms are small.
-        return rgbOf(pixelAt(image, 310 + column * 76 + 38, 110 + row * 76 + 38));
+        const float size = boardCellSize(8);
+        return rgbOf(pixelAt(image, static_cast<int>(boardLeft + (static_cast<float>(column) + 0.5f) * size),
+                             static_cast<int>(boardTop + (static_cast<float>(row) + 0.5f) * size)));
     };
     paintToImage(1260, 810, [] { drawBoardTexture(); });
     const std::uint64_t plainSerial = boardTextures[0].serial;

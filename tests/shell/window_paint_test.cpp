@@ -18,6 +18,7 @@
 #include "core/text_util.h"
 #include "platform/draw/pixel_image.h"
 #include "shell/draw/background_art.h"
+#include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"
 #include "shell/draw/draw_state.h"
 #include "shell/draw/offscreen.h"
@@ -28,47 +29,9 @@
 #include "shell/text_entry_prompt.h"
 #include "shell/window_paint.h"
 #include "shell/window_procedure.h"
+#include "tests/doubles/recording.h"
 #include "tests/shell/pixel_checks.h"
 #include "tests/support/shell_data.h"
-
-namespace {
-bool textEntryAnswer = false;
-bool moveChooserAnswer = false;
-} // namespace
-
-void tournamentTick() {}
-bool tournamentHasUnsavedChanges() { return false; }
-void askBeforeQuitting() {}
-void leaveSpectatorScreen() {}
-void pickSpectatorGridBoard(int, int) {}
-void askBeforeOpeningTournament(const std::string&) {}
-bool openTourneyFile(const std::string&) { return false; }
-void closeTournamentJournal() {}
-bool importGameFile(const std::string&) { return false; }
-void showLoadFailureToast() {}
-bool sessionLoadPending() { return false; }
-bool loadBackupHeld() { return false; }
-void replayStep() {}
-void pollDiscovery() {}
-void applyRemoteMoves() {}
-void shutdownLink() {}
-void dragSlider(int, int) {}
-int pickableSide(int) { return -1; }
-std::int64_t loadFailureTime = noLoadFailureTime;
-std::int64_t promotionToastTime = 0;
-bool textEntryOpen() { return textEntryAnswer; }
-bool moveChooserOpen() { return moveChooserAnswer; }
-void clearUserArrows(const std::string&) {}
-bool cancelPremoveTo(int) { return false; }
-std::int32_t userArrowColour = 0;
-std::int32_t textEntryKind = 0;
-void onKeyDown(int) {}
-void onPadEvent(int, int) {}
-void editorPlacePiece(int, bool) {}
-void editorMovePiece(int, int) {}
-std::uint8_t paletteDragActive = 0;
-std::int64_t resultFlashTick = 0;
-std::int64_t spectatorPageTick = 0;
 
 namespace {
 constexpr std::uint32_t darkInkArgb = 0xFF080A0B;
@@ -148,10 +111,10 @@ int deviceY(float y)
 // The header's Settings button (1097, 12, 139, 38) is found from a press at its window pixels.
 void expectSettingsButtonUnderItsWindowPixels()
 {
-    windowPointFromEvent(deviceX(1166), deviceY(31));
-    EXPECT_EQ(hitTest(static_cast<float>(pointerX), static_cast<float>(pointerY)), 18);
-    windowPointFromEvent(deviceX(1090), deviceY(31)); // just left of it
-    EXPECT_EQ(hitTest(static_cast<float>(pointerX), static_cast<float>(pointerY)), -1);
+    windowPointFromEvent(windowPointer, deviceX(1166), deviceY(31));
+    EXPECT_EQ(hitTest(static_cast<float>(windowPointer.pointerX), static_cast<float>(windowPointer.pointerY)), 18);
+    windowPointFromEvent(windowPointer, deviceX(1090), deviceY(31)); // just left of it
+    EXPECT_EQ(hitTest(static_cast<float>(windowPointer.pointerX), static_cast<float>(windowPointer.pointerY)), -1);
 }
 
 class FramePaint : public ::testing::Test {
@@ -163,13 +126,10 @@ protected:
 
     void SetUp() override
     {
-        textEntryAnswer = false;
-        moveChooserAnswer = false;
+        resetServiceDoubles();
         loadFailureTime = noLoadFailureTime;
         promotionToastTime = 0;
-        screenState = ScreenState::Game;
         motionLevel = 0; // no glow and no effects layer unless a test asks for them
-        reducedMotion = 0;
         gameKind = GameKind::Chess;
         gameMode = GameMode::PlayPersona;
         boardWidth = 8;
@@ -186,18 +146,9 @@ protected:
         engineBusy = 0;
         matchSeats.fill(-1);
         moveAnimationStart = 0;
-        boardEffectKind = 0;
+        boardEffectKind = BoardEffectKind::None;
         boardEffectSquare = -1;
         timeControlOn = 0;
-        selectedSquare = -1;
-        dragSquare = -1;
-        rightDragSquare = -1;
-        jumpPath.clear();
-        userArrows.clear();
-        premoveQueue.clear();
-        editorActive = 0;
-        editorDragSource = -1;
-        editorDragMoved = 0;
         paletteDragActive = 0;
         keyCursor = -1;
         padCursors.fill(-1);
@@ -205,11 +156,11 @@ protected:
         padFocusMode = 0;
         focusedCommand = -1;
         tournamentDialog = 0;
-        textEntryKind = 0;
+        textEntryKind = TextEntryKind::None;
         positionEntryMode = 0;
         enteredNames.clear();
         showLegalMoves = 1;
-        pointerX = pointerY = 0;
+        windowPointer = PointerState{};
         backBuffer = BackBuffer{};
         marginPattern = MarginPattern{};
         hitRegions.clear();
@@ -285,7 +236,7 @@ TEST_F(FramePaint, FocusOutlineMarksTheFocusedButtonWhileThePadOrTheChooserHasTh
     };
     const Case cases[] = {
         {"pad focus", [] { padFocusMode = 1; }, true},
-        {"move chooser", [] { moveChooserAnswer = true; }, true},
+        {"move chooser", [] { serviceReplies.moveChooserOpen = true; }, true},
         {"neither", [] {}, false},
         {"pad focus on a full page",
          [] {
@@ -303,7 +254,7 @@ TEST_F(FramePaint, FocusOutlineMarksTheFocusedButtonWhileThePadOrTheChooserHasTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         padFocusMode = 0;
-        moveChooserAnswer = false;
+        serviceReplies.moveChooserOpen = false;
         screenState = ScreenState::Game;
         focusedCommand = 18;
         c.setup();
@@ -356,51 +307,76 @@ TEST_F(FramePaint, BoardRepaintChangesNothingOutsideTheBoard)
     editorActive = 1;
     editorBoard = std::string(64, '.');
     editorBoard[0] = 'R';
-    editorDragSource = 0;
-    editorDragMoved = 1;
-    editorDragPoint[0] = 100; // dragged off the board: the board is outlined in red
-    editorDragPoint[1] = 400;
+    windowPointer.editorDragSource = 0;
+    windowPointer.editorDragMoved = 1;
+    windowPointer.editorDragPoint[0] = 100; // dragged off the board: the board is outlined in red
+    windowPointer.editorDragPoint[1] = 400;
     boardDirty = 1;
     ASSERT_EQ(composeFrame(2000, 810).area, FrameArea::Whole);
     EXPECT_EQ(boardDirty, 0);
-    const PixelBox board{370 + 306, 106, 370 + 924, 724};
+    // At scale 1 the canvas sits 370 pixels from the left; the board layer draws 4 units around the board.
+    const int left = 370 + static_cast<int>(boardLeft);
+    const int top = static_cast<int>(boardTop);
+    const int side = static_cast<int>(boardSide);
+    const PixelBox board{left - 4, top - 4, left + side + 4, top + side + 4};
     EXPECT_EQ(changedOutside(before, backBuffer.frame, board), 0);
-    const std::uint32_t outline = pixelAt(backBuffer.frame, 370 + 307, 400);
-    EXPECT_NE(outline, pixelAt(before, 370 + 307, 400));
+    const std::uint32_t outline = pixelAt(backBuffer.frame, left - 3, 400);
+    EXPECT_NE(outline, pixelAt(before, left - 3, 400));
     EXPECT_TRUE(channelsNear(outline, 0xFFFF5140, 3)) << std::hex << outline;
 
     paintFull(2000, 810);
     EXPECT_NE(pixelAt(backBuffer.frame, 369, 400), pixelAt(before, 369, 400));
 }
 
-TEST_F(FramePaint, BoardLayerPutsTheLivePositionBackAfterShowingAnother)
+TEST_F(FramePaint, BoardLayerHandsThePainterWhatItShows)
 {
-    MoveNode node;
-    node.hasPosition = 1;
-    node.position.board[20] = 'N';
-    const std::function<void()> setups[] = {
-        [] {
-            editorActive = 1;
-            editorBoard = std::string(64, 'Q');
-            editorDragSource = 3;
-            editorDragMoved = 1;
-        },
-        [] { viewedNode = 1; },
+    const struct {
+        const char* what;
+        std::function<void()> setup;
+        char onSquare20; // tells the three boards apart
+        std::int32_t node;
+        std::int32_t selection;
+        std::int64_t animationStart;
+    } cases[] = {
+        {"live position", [] {}, 'p', 0, 52, 1234},
+        {"previewed node, which slides nothing", [] { viewedNode = 1; }, 'N', 1, 52, 0},
+        {"node without a position", [] { viewedNode = 2; }, 'p', 0, 52, 1234},
+        {"position editor, its dragged piece off its square",
+         [] {
+             editorActive = 1;
+             editorBoard = std::string(64, 'Q');
+             windowPointer.editorDragSource = 3;
+             windowPointer.editorDragMoved = 1;
+         },
+         'Q', 0, -1, 0},
     };
-    for (const auto& setup : setups) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
+        livePosition.board[20] = 'p';
+        MoveNode node;
+        node.hasPosition = 1;
+        node.position.board[20] = 'N';
         moveTree.push_back(node);
+        moveTree.push_back(MoveNode{});
         selectedSquare = 52;
         moveAnimationStart = 1234;
-        setup();
-        const PositionState live = livePosition;
+        boardFlipped = 1;
+        c.setup();
         paintFull(1260, 810);
-        EXPECT_EQ(livePosition.board, live.board);
-        EXPECT_EQ(livePosition.legalMoves.size(), live.legalMoves.size());
-        EXPECT_EQ(moveTree[1].position.board[20], 'N');
-        EXPECT_EQ(currentNode, 0);
-        EXPECT_EQ(selectedSquare, 52);
-        EXPECT_EQ(moveAnimationStart, 1234);
+        // Both player bars, then the board, see the same thing.
+        ASSERT_EQ(serviceCalls.drawnBoards.size(), 3u);
+        EXPECT_EQ(serviceCalls.drawnBoards[2].painter, "drawBoard");
+        for (const DrawnBoard& drawn : serviceCalls.drawnBoards) {
+            EXPECT_EQ(drawn.board[20], c.onSquare20);
+            EXPECT_EQ(drawn.node, c.node);
+            EXPECT_EQ(drawn.selection, c.selection);
+            EXPECT_EQ(drawn.animationStart, c.animationStart);
+            EXPECT_TRUE(drawn.flipped);
+            if (editorActive) {
+                EXPECT_EQ(drawn.board[3], '.');
+            }
+        }
     }
 }
 
@@ -409,15 +385,15 @@ TEST_F(FramePaint, IdleBoardRuleNamesEveryStateThatMovesOrWaits)
     EXPECT_TRUE(boardIdle());
     const std::function<void()> busy[] = {
         [] { screenState = ScreenState::Settings; },
-        [] { textEntryAnswer = true; },
+        [] { serviceReplies.textEntryOpen = true; },
         [] { editorActive = 1; },
         [] { gameMode = GameMode::Analysis; },
         [] { viewedNode = 0; },
         [] { dragSquare = 52; },
-        [] { rightDragSquare = 52; },
+        [] { windowPointer.rightDragSquare = 52; },
         [] { engineBusy = 1; },
         [] { livePosition.result = GameResult::FirstWins; },
-        [] { moveChooserAnswer = true; },
+        [] { serviceReplies.moveChooserOpen = true; },
         [] { jumpPath = {20}; },
         [] { userArrows.push_back({52, 36, 0xF5B638, "start"}); },
         [] { premoveQueue.emplace_back(12, 20); },
@@ -468,10 +444,12 @@ TEST_F(FramePaint, SelectingOnAnIdleBoardRendersNothingAndShowsOnlyTheBoard)
     EXPECT_EQ(backBuffer.compositePixels.pixels, composite.pixels);
 
     // A render with the selection clears the overlay; the board painter draws it from then on.
+    serviceCalls.drawnBoards.clear();
     paintFull(1260, 810);
     EXPECT_EQ(backBuffer.overlayPending, 0);
     EXPECT_EQ(backBuffer.plainFrame, 0);
-    EXPECT_FALSE(channelsNear(pixelAt(backBuffer.frame, 618, 600), highlight, 20));
+    ASSERT_FALSE(serviceCalls.drawnBoards.empty());
+    EXPECT_EQ(serviceCalls.drawnBoards.back().selection, 52);
 }
 
 TEST_F(FramePaint, SelectingOnABusyBoardRendersTheBoardInstead)
@@ -490,10 +468,13 @@ TEST_F(FramePaint, SelectingOnABusyBoardRendersTheBoardInstead)
         paintFull(1260, 810);
         selectedSquare = 52;
         boardDirty = 1;
+        serviceCalls.drawnBoards.clear();
         EXPECT_EQ(composeFrame(1260, 810).area, FrameArea::Whole);
         EXPECT_EQ(boardDirty, 0);
         EXPECT_EQ(backBuffer.overlayPending, 0);
-        EXPECT_FALSE(channelsNear(pixelAt(backBuffer.frame, 618, 600), 0xFF309E45, 20));
+        // The board is rendered, its painter handed the selection.
+        ASSERT_FALSE(serviceCalls.drawnBoards.empty());
+        EXPECT_EQ(serviceCalls.drawnBoards.back().selection, 52);
     }
 }
 
@@ -559,27 +540,27 @@ TEST_F(FramePaint, MinimisedWindowPaintsNothing)
 TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
 {
     struct Case {
-        std::int32_t kind;
+        TextEntryKind kind;
         std::vector<CommandId> buttons;
         float insideX, insideY; // a point of the last button
     };
     const Case cases[] = {
-        {1, {90, 91}, 700, 500},
-        {2, {90, 92, 91}, 800, 520},
-        {3, {90, 92, 91}, 800, 520},
-        {5, {90, 91}, 700, 520},
-        {6, {90, 91}, 700, 520},
+        {TextEntryKind::PositionText, {90, 91}, 700, 500},
+        {TextEntryKind::PlayerNames, {90, 92, 91}, 800, 520},
+        {TextEntryKind::TeamNames, {90, 92, 91}, 800, 520},
+        {TextEntryKind::Invitation, {90, 91}, 700, 520},
+        {TextEntryKind::Alias, {90, 91}, 700, 520},
     };
     paintFull(1260, 810);
     EXPECT_EQ(hitTest(400, 30), 0); // the chess tab, while no box is open
-    textEntryAnswer = true;
+    serviceReplies.textEntryOpen = true;
     enteredNames = {u"Ada", u"Bo"};
     positionEntryMode = 1;
     // Sizes outermost: the margin pattern is made once per size.
     const std::pair<int, int> sizes[] = {{2000, 810}, {630, 405}, {1260, 1400}};
     for (const auto& [width, height] : sizes) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << width << " x " << height);
+            SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " at " << width << " x " << height);
             textEntryKind = c.kind;
             paintFull(width, height);
             std::vector<CommandId> registered;
@@ -587,12 +568,12 @@ TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
             EXPECT_EQ(registered, c.buttons);
             EXPECT_EQ(hitTest(400, 30), -1); // where the game tabs are
             // A press at the button's place in window pixels finds it.
-            windowPointFromEvent(deviceX(c.insideX), deviceY(c.insideY));
-            EXPECT_EQ(hitTest(static_cast<float>(pointerX), static_cast<float>(pointerY)), c.buttons.back());
+            windowPointFromEvent(windowPointer, deviceX(c.insideX), deviceY(c.insideY));
+            EXPECT_EQ(hitTest(static_cast<float>(windowPointer.pointerX), static_cast<float>(windowPointer.pointerY)), c.buttons.back());
             // The panel sits at its scaled place.
             EXPECT_TRUE(channelsNear(pixelAt(backBuffer.frame, deviceX(310), deviceY(290)), 0xFF121619, 2))
                 << std::hex << pixelAt(backBuffer.frame, deviceX(310), deviceY(290));
-            if (width == 2000) writeFrame("prompt_kind" + std::to_string(c.kind));
+            if (width == 2000) writeFrame("prompt_kind" + std::to_string(static_cast<int>(c.kind)));
         }
     }
     // Nothing of the scene moves under the prompt.
@@ -641,7 +622,7 @@ TEST_F(FramePaint, GlowGoesOnTheShownFrameOnlyOnTheGameScreen)
 
     const std::function<void()> quiet[] = {
         [] { screenState = ScreenState::Settings; },
-        [] { textEntryAnswer = true; },
+        [] { serviceReplies.textEntryOpen = true; },
         [] { motionLevel = 50; },
         [] { reducedMotion = 1; },
     };

@@ -6,79 +6,11 @@
 
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
+#include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
 #include "shell/window_procedure.h"
 #include "tests/doubles/recording.h"
-
-namespace {
-std::vector<std::string> hookCalls;
-int pickableAnswer = 0;
-bool unsavedAnswer = false;
-bool openAnswer = true;
-bool importAnswer = true;
-bool loadPendingAnswer = false;
-std::vector<std::pair<int, int>> sliderDrags;
-std::vector<std::string> clearedArrows;
-std::vector<std::string> editorCalls;
-bool cancelAnswer = false;
-std::vector<std::pair<int, int>> padEvents;
-} // namespace
-
-void tournamentTick() { hookCalls.push_back("tournamentTick"); }
-bool tournamentHasUnsavedChanges() { return unsavedAnswer; }
-void askBeforeQuitting() { hookCalls.push_back("askBeforeQuitting"); }
-void leaveSpectatorScreen() { hookCalls.push_back("leaveSpectatorScreen"); }
-void pickSpectatorGridBoard(int, int) { hookCalls.push_back("pickSpectatorGridBoard"); }
-void askBeforeOpeningTournament(const std::string& name) { hookCalls.push_back("ask " + name); }
-bool openTourneyFile(const std::string& name)
-{
-    hookCalls.push_back("open " + name);
-    return openAnswer;
-}
-void closeTournamentJournal() {}
-bool importGameFile(const std::string& name)
-{
-    hookCalls.push_back("import " + name);
-    return importAnswer;
-}
-void showLoadFailureToast() { hookCalls.push_back("loadFailureToast"); }
-bool sessionLoadPending() { return loadPendingAnswer; }
-bool loadBackupHeld() { return false; }
-void replayStep() { hookCalls.push_back("replayStep"); }
-void pollDiscovery() { hookCalls.push_back("pollDiscovery"); }
-void applyRemoteMoves() { hookCalls.push_back("applyRemoteMoves"); }
-void shutdownLink() {}
-void dragSlider(int command, int x) { sliderDrags.emplace_back(command, x); }
-int pickableSide(int square)
-{
-    return livePosition.board[static_cast<std::size_t>(square)] != '.' ? pickableAnswer : -1;
-}
-std::int64_t loadFailureTime = noLoadFailureTime;
-std::int64_t promotionToastTime = 0;
-bool textEntryOpen() { return false; }
-bool moveChooserOpen() { return false; }
-void clearUserArrows(const std::string& text) { clearedArrows.push_back(text); }
-bool cancelPremoveTo(int square)
-{
-    hookCalls.push_back("cancelPremoveTo " + std::to_string(square));
-    return cancelAnswer;
-}
-std::int32_t userArrowColour = 0;
-std::int32_t textEntryKind = 0;
-void onKeyDown(int) {}
-void onPadEvent(int pad, int button) { padEvents.emplace_back(pad, button); }
-void editorPlacePiece(int square, bool forced)
-{
-    editorCalls.push_back("place " + std::to_string(square) + (forced ? " forced" : ""));
-}
-void editorMovePiece(int from, int to)
-{
-    editorCalls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
-}
-std::uint8_t paletteDragActive = 0;
-std::int64_t resultFlashTick = 0;
-std::int64_t spectatorPageTick = 0;
 
 namespace {
 using platform::WindowEvent;
@@ -96,49 +28,32 @@ WindowEvent mouse(WindowEventKind kind, int x, int y, int button = 1, int clicks
     return event;
 }
 
-// Centre of square index on the unflipped 8 x 8 board.
-int squareX(int square) { return 310 + (square % 8) * 76 + 38; }
-int squareY(int square) { return 110 + (square / 8) * 76 + 38; }
+// Centre of square index on the unflipped 8 x 8 board, in whole canvas units.
+int squareX(int square) { return static_cast<int>(boardLeft + (static_cast<float>(square % 8) + 0.5f) * boardCellSize(8)); }
+int squareY(int square) { return static_cast<int>(boardTop + (static_cast<float>(square / 8) + 0.5f) * boardCellSize(8)); }
 
 class WindowProcedure : public ::testing::Test {
 protected:
     void SetUp() override
     {
         resetServiceDoubles();
-        hookCalls.clear();
-        sliderDrags.clear();
-        clearedArrows.clear();
-        editorCalls.clear();
-        padEvents.clear();
-        cancelAnswer = false;
         hitRegions.clear();
-        userArrows.clear();
-        premoveQueue.clear();
-        clickQueue.clear();
-        selectedSquare = -1;
-        editorActive = 0;
         paletteDragActive = 0;
-        editorDragSource = -1;
-        editorDragMoved = 0;
-        mouseButtonDown = 0;
+        textEntryKind = TextEntryKind::None;
         windowMinimized = 0;
         screenState = ScreenState::Game;
         loadFailureTime = noLoadFailureTime;
         promotionToastTime = 0;
         loadToastShown = promotionToastShown = 0;
-        resultFlashTick = spectatorPageTick = spectatorRepaintTick = spectatorMouseTick = 0;
+        resultFlashTick = spectatorPageTick = spectatorRepaintTick = 0;
+        windowPointer = PointerState{};
         userArrowColour = 0;
         hoveredCommand = -1;
         dialogueFrequency = 4; // no idle remarks repainting in between
-        pickableAnswer = 0;
-        unsavedAnswer = false;
-        openAnswer = true;
-        importAnswer = true;
-        loadPendingAnswer = false;
+        serviceReplies.pickableSide = 0;
+        serviceReplies.openTourneyFile = true;
+        serviceReplies.importGameFile = true;
         canvasPlace = canvasPlacement(1260, 810);
-        activeSlider = pressSquare = rightDragSquare = lastTapSquare = lastTapNode = -1;
-        pieceDragActive = selectedOnPress = 0;
-        lastTapText.clear();
         quitRequested = 0;
         boardWidth = 8;
         boardFlipped = 0;
@@ -165,31 +80,34 @@ TEST_F(WindowProcedure, PointerIsConvertedToCanvasUnitsThroughTheLetterbox)
     };
     for (const Case& c : cases) {
         canvasPlace = canvasPlacement(c.width, c.height);
-        windowPointFromEvent(c.x, c.y);
-        EXPECT_EQ(pointerX, c.canvasX) << c.width << "x" << c.height << " at " << c.x;
-        EXPECT_EQ(pointerY, c.canvasY) << c.width << "x" << c.height << " at " << c.y;
+        windowPointFromEvent(windowPointer, c.x, c.y);
+        EXPECT_EQ(windowPointer.pointerX, c.canvasX) << c.width << "x" << c.height << " at " << c.x;
+        EXPECT_EQ(windowPointer.pointerY, c.canvasY) << c.width << "x" << c.height << " at " << c.y;
     }
 }
 
 TEST_F(WindowProcedure, SquaresUnderThePointerFollowBoardSizeAndFlip)
 {
-    EXPECT_EQ(squareAtPoint(310, 110), 0);
-    EXPECT_EQ(squareAtPoint(919, 719), 63);
-    EXPECT_EQ(squareAtPoint(309, 110), -1);
-    EXPECT_EQ(squareAtPoint(920, 400), -1);
+    const int left = static_cast<int>(boardLeft);
+    const int top = static_cast<int>(boardTop);
+    const int last = static_cast<int>(boardSide) - 1; // the board's last canvas unit, from its corner
+    EXPECT_EQ(squareAtPoint(left, top), 0);
+    EXPECT_EQ(squareAtPoint(left + last, top + last), 63);
+    EXPECT_EQ(squareAtPoint(left - 1, top), -1);
+    EXPECT_EQ(squareAtPoint(left + last + 1, top + 290), -1);
     boardFlipped = 1;
-    EXPECT_EQ(squareAtPoint(310, 110), 63);
+    EXPECT_EQ(squareAtPoint(left, top), 63);
     boardWidth = 9;
     boardFlipped = 0;
-    EXPECT_EQ(squareAtPoint(919, 719), 80);
+    EXPECT_EQ(squareAtPoint(left + last, top + last), 80);
 }
 
 TEST_F(WindowProcedure, TimersRunTheirWorkInOrderAndOnlyTheirOwn)
 {
     onTimer(animationTimer, 1000000);
-    EXPECT_TRUE(hookCalls.empty());
+    EXPECT_TRUE(serviceCalls.hookCalls.empty());
     onTimer(pollTimer, 1000000);
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"tournamentTick", "pollDiscovery"}));
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"tournamentTick", "pollDiscovery"}));
 }
 
 TEST_F(WindowProcedure, ThePollTimerEndsTheMoveAnimationOnTime)
@@ -235,7 +153,7 @@ TEST_F(WindowProcedure, EachEngineMessagePlaysOneReplayStep)
     posted.message = engineOutputMessage;
     handleWindowEvent(posted, 0);
     handleWindowEvent(posted, 1);
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"replayStep", "applyRemoteMoves", "replayStep",
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"replayStep", "applyRemoteMoves", "replayStep",
                                                    "applyRemoteMoves"}));
 }
 
@@ -261,44 +179,44 @@ TEST_F(WindowProcedure, DropRules)
 
 TEST_F(WindowProcedure, DroppedFilesOpenImportOrAsk)
 {
-    openAnswer = false;
+    serviceReplies.openTourneyFile = false;
     onFileDropped("t.TTOUR");
     EXPECT_EQ(serviceCalls.sounds, std::vector<SoundId>{soundError});
     EXPECT_EQ(screenState, ScreenState::Game);
 
-    openAnswer = true;
+    serviceReplies.openTourneyFile = true;
     onFileDropped("t.ttour");
     EXPECT_EQ(screenState, ScreenState::Tournament);
 
     screenState = ScreenState::Game;
-    unsavedAnswer = true;
+    serviceReplies.tournamentHasUnsavedChanges = true;
     onFileDropped("u.ttour");
     EXPECT_EQ(screenState, ScreenState::Tournament);
 
-    importAnswer = false;
+    serviceReplies.importGameFile = false;
     onFileDropped("g.pgn");
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"open t.TTOUR", "open t.ttour", "ask u.ttour", "import g.pgn",
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"open t.TTOUR", "open t.ttour", "ask u.ttour", "import g.pgn",
                                                    "loadFailureToast"}));
     EXPECT_EQ(serviceCalls.repaints, 4);
 
     // Ignored drops change nothing, not even the picture.
-    hookCalls.clear();
-    matchSeats[2] = 0;
+    serviceCalls.hookCalls.clear();
+    matchSeats[seatLinkGame] = 0;
     onFileDropped("g.pgn");
-    matchSeats[2] = -1;
-    loadPendingAnswer = true;
+    matchSeats[seatLinkGame] = -1;
+    serviceReplies.sessionLoadPending = true;
     onFileDropped("g.pgn");
-    EXPECT_TRUE(hookCalls.empty());
+    EXPECT_TRUE(serviceCalls.hookCalls.empty());
     EXPECT_EQ(serviceCalls.repaints, 4);
 }
 
 TEST_F(WindowProcedure, CloseGuardKeepsTheWindowWhileATournamentIsUnsaved)
 {
-    unsavedAnswer = true;
+    serviceReplies.tournamentHasUnsavedChanges = true;
     handleWindowEvent(mouse(WindowEventKind::Close, 0, 0), 0);
     EXPECT_EQ(quitRequested, 0);
-    EXPECT_EQ(hookCalls, std::vector<std::string>{"askBeforeQuitting"});
-    unsavedAnswer = false;
+    EXPECT_EQ(serviceCalls.hookCalls, std::vector<std::string>{"askBeforeQuitting"});
+    serviceReplies.tournamentHasUnsavedChanges = false;
     handleWindowEvent(mouse(WindowEventKind::Close, 0, 0), 0);
     EXPECT_EQ(quitRequested, 1);
 }
@@ -308,16 +226,16 @@ TEST_F(WindowProcedure, LosingTheCaptureEndsASliderDrag)
     hitRegions = {{0, 0, 300, 810, 350}};
     handleWindowEvent(mouse(WindowEventKind::MouseDown, 100, 200), 0);
     handleWindowEvent(mouse(WindowEventKind::MouseMove, 140, 200), 0);
-    EXPECT_EQ(activeSlider, 350);
-    EXPECT_EQ(mouseCaptured, 1);
-    releaseMouse();
-    EXPECT_EQ(activeSlider, -1);
+    EXPECT_EQ(windowPointer.activeSlider, 350);
+    EXPECT_EQ(windowPointer.mouseCaptured, 1);
+    releaseMouse(windowPointer);
+    EXPECT_EQ(windowPointer.activeSlider, -1);
     handleWindowEvent(mouse(WindowEventKind::MouseMove, 180, 200), 0);
-    EXPECT_EQ(sliderDrags, (std::vector<std::pair<int, int>>{{350, 100}, {350, 140}}));
+    EXPECT_EQ(serviceCalls.sliderDrags, (std::vector<std::pair<int, int>>{{350, 100}, {350, 140}}));
     // The two slider ids that are buttons run as commands.
     hitRegions = {{0, 0, 300, 810, 352}};
     handleWindowEvent(mouse(WindowEventKind::MouseDown, 100, 200), 0);
-    EXPECT_EQ(activeSlider, -1);
+    EXPECT_EQ(windowPointer.activeSlider, -1);
     EXPECT_EQ(serviceCalls.commands, std::vector<CommandId>{352});
 }
 
@@ -326,10 +244,10 @@ TEST_F(WindowProcedure, DoublePressOnAnEmptySquareClearsItsArrows)
     const int empty = 20;
     handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(empty), squareY(empty)), 1000);
     handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(empty), squareY(empty)), 1000);
-    EXPECT_TRUE(clearedArrows.empty());
+    EXPECT_TRUE(serviceCalls.clearedArrows.empty());
     handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(empty), squareY(empty)), 1300);
-    EXPECT_EQ(clearedArrows, std::vector<std::string>{"start"});
-    EXPECT_EQ(lastTapSquare, -1);
+    EXPECT_EQ(serviceCalls.clearedArrows, std::vector<std::string>{"start"});
+    EXPECT_EQ(windowPointer.lastTapSquare, -1);
 
     struct Case {
         const char* what;
@@ -342,15 +260,15 @@ TEST_F(WindowProcedure, DoublePressOnAnEmptySquareClearsItsArrows)
         {"an occupied square", 12, 12, 100},
     };
     for (const Case& c : noDoublePress) {
-        clearedArrows.clear();
-        lastTapSquare = -1;
+        serviceCalls.clearedArrows.clear();
+        windowPointer.lastTapSquare = -1;
         selectedSquare = -1;
         handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(c.first), squareY(c.first)), 5000);
         handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(c.first), squareY(c.first)), 5000);
         selectedSquare = -1;
         handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(c.second), squareY(c.second)), 5000 + c.gap);
         handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(c.second), squareY(c.second)), 5000 + c.gap);
-        EXPECT_TRUE(clearedArrows.empty()) << c.what;
+        EXPECT_TRUE(serviceCalls.clearedArrows.empty()) << c.what;
     }
 }
 
@@ -361,7 +279,7 @@ TEST_F(WindowProcedure, ClicksWhileTheEngineThinksGoToBoardInputAsAPair)
     EXPECT_EQ(selectedSquare, -1); // nothing is picked up while the engine thinks
     handleWindowEvent(mouse(WindowEventKind::MouseUp, squareX(28), squareY(28)), 0);
     EXPECT_EQ(serviceCalls.boardClicks, (std::vector<std::int32_t>{12, 28}));
-    EXPECT_EQ(mouseCaptured, 0);
+    EXPECT_EQ(windowPointer.mouseCaptured, 0);
 
     // Not busy: the press selects the piece; releasing elsewhere without a drag adds nothing.
     engineBusy = 0;
@@ -401,7 +319,7 @@ TEST_F(WindowProcedure, RightDragsToggleArrowsAndMarksOfTheShownPosition)
     // The same arrow again removes it, whatever colour the second drag would have drawn.
     rightClick(12, 28, platform::modifierCtrl);
     EXPECT_TRUE(userArrows.empty());
-    EXPECT_EQ(mouseCaptured, 0);
+    EXPECT_EQ(windowPointer.mouseCaptured, 0);
 
     // Shift on an empty square marks it red instead of clearing the arrows.
     rightClick(20, 20, platform::modifierShift);
@@ -411,7 +329,7 @@ TEST_F(WindowProcedure, RightDragsToggleArrowsAndMarksOfTheShownPosition)
     EXPECT_EQ(userArrows[0].colour, 0xE8463Au);
     // A plain right click on an empty square clears the position's arrows; on a piece it marks it.
     rightClick(21, 21);
-    EXPECT_EQ(clearedArrows, std::vector<std::string>{"start"});
+    EXPECT_EQ(serviceCalls.clearedArrows, std::vector<std::string>{"start"});
     rightClick(12, 12, platform::modifierAlt);
     EXPECT_EQ(userArrows.back().colour, 0x2FE07Au);
     // Released off the board: nothing.
@@ -423,7 +341,11 @@ TEST_F(WindowProcedure, RightDragsToggleArrowsAndMarksOfTheShownPosition)
 
 TEST_F(WindowProcedure, TheSixHundredAndFirstArrowPushesOutTheOldest)
 {
-    for (int i = 0; i < 600; ++i) userArrows.push_back({i % 64, (i + 1) % 64, 0, "p" + std::to_string(i)});
+    for (int i = 0; i < 600; ++i) {
+        std::string text = "p";
+        text += std::to_string(i);
+        userArrows.push_back({i % 64, (i + 1) % 64, 0, text});
+    }
     rightClick(12, 28);
     ASSERT_EQ(userArrows.size(), 600u);
     EXPECT_EQ(userArrows.front().positionText, "p1");
@@ -435,30 +357,30 @@ TEST_F(WindowProcedure, RightClicksCancelPremovesBeforeTouchingArrows)
     // On a premove's target: that premove goes, the selection with it.
     premoveQueue.push_back({12, 20});
     selectedSquare = 12;
-    matchSeats[9] = 1;
-    cancelAnswer = true;
+    matchSeats[seatPremoveSide] = 1;
+    serviceReplies.cancelPremoveTo = true;
     rightClick(20, 20);
-    EXPECT_EQ(hookCalls, std::vector<std::string>{"cancelPremoveTo 20"});
+    EXPECT_EQ(serviceCalls.hookCalls, std::vector<std::string>{"cancelPremoveTo 20"});
     EXPECT_EQ(selectedSquare, -1);
-    EXPECT_EQ(matchSeats[9], -1);
-    EXPECT_TRUE(clearedArrows.empty());
+    EXPECT_EQ(matchSeats[seatPremoveSide], -1);
+    EXPECT_TRUE(serviceCalls.clearedArrows.empty());
 
     // On another empty square with queued clicks: both queues are emptied.
-    cancelAnswer = false;
+    serviceReplies.cancelPremoveTo = false;
     clickQueue.push_back(12);
     selectedSquare = 12;
     rightClick(30, 30);
     EXPECT_TRUE(premoveQueue.empty());
     EXPECT_TRUE(clickQueue.empty());
     EXPECT_EQ(selectedSquare, -1);
-    EXPECT_TRUE(clearedArrows.empty());
+    EXPECT_TRUE(serviceCalls.clearedArrows.empty());
 
     // With arrows on the live position the same click clears the arrows instead.
     clickQueue.push_back(12);
     userArrows.push_back({1, 2, 0, "start"});
     rightClick(30, 30);
     EXPECT_EQ(clickQueue.size(), 1u);
-    EXPECT_EQ(clearedArrows, std::vector<std::string>{"start"});
+    EXPECT_EQ(serviceCalls.clearedArrows, std::vector<std::string>{"start"});
 }
 
 TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
@@ -474,21 +396,21 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
 
     // A click on a square places the palette piece there.
     press(squareX(20), squareY(20));
-    EXPECT_EQ(editorDragSource, 20);
-    EXPECT_EQ(mouseCaptured, 1);
+    EXPECT_EQ(windowPointer.editorDragSource, 20);
+    EXPECT_EQ(windowPointer.mouseCaptured, 1);
     release(squareX(20), squareY(20));
     // A small wobble is still a click; a drag onto another square moves the piece.
     press(squareX(12), squareY(12));
     move(squareX(12) + 4, squareY(12) + 4);
-    EXPECT_EQ(editorDragMoved, 0);
+    EXPECT_EQ(windowPointer.editorDragMoved, 0);
     move(squareX(13), squareY(12));
-    EXPECT_EQ(editorDragMoved, 1);
+    EXPECT_EQ(windowPointer.editorDragMoved, 1);
     release(squareX(13), squareY(12));
     // A drag back onto its own square does nothing.
     press(squareX(12), squareY(12));
     move(squareX(14), squareY(12));
     release(squareX(12), squareY(12));
-    EXPECT_EQ(editorCalls, (std::vector<std::string>{"place 20", "move 12 13"}));
+    EXPECT_EQ(serviceCalls.editorCalls, (std::vector<std::string>{"place 20", "move 12 13"}));
     EXPECT_EQ(editorBoard[12], 'P');
 
     // Dragged off the board: the piece is erased.
@@ -498,13 +420,13 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     EXPECT_EQ(editorBoard[12], '.');
     EXPECT_EQ(editorPromoted[12], 0);
     EXPECT_EQ(editorError, 0);
-    EXPECT_EQ(mouseCaptured, 0);
+    EXPECT_EQ(windowPointer.mouseCaptured, 0);
 
     // A palette piece dropped on the board is placed, forced; the drag ends either way.
     paletteDragActive = 1;
     press(100, 100);
     release(squareX(5), squareY(5));
-    EXPECT_EQ(editorCalls.back(), "place 5 forced");
+    EXPECT_EQ(serviceCalls.editorCalls.back(), "place 5 forced");
     EXPECT_EQ(paletteDragActive, 0);
 
     // A right press erases at once; no arrow is started.
@@ -513,7 +435,7 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     handleWindowEvent(mouse(WindowEventKind::MouseDown, squareX(7), squareY(7), 3), 0);
     EXPECT_EQ(editorBoard[7], '.');
     EXPECT_EQ(editorError, 0);
-    EXPECT_EQ(rightDragSquare, -1);
+    EXPECT_EQ(windowPointer.rightDragSquare, -1);
     // The wheel does not step through moves in the editor.
     handleWindowEvent([] { WindowEvent e; e.kind = WindowEventKind::MouseWheel; e.wheel = 1; return e; }(), 0);
     EXPECT_TRUE(serviceCalls.commands.empty());
@@ -576,11 +498,11 @@ TEST_F(WindowProcedure, TheSpectatorDisplayRedrawsForItsClocksAndHint)
 
 TEST_F(WindowProcedure, ClosingWithAnUnsavedTournamentLeavesTheSpectatorDisplayFirst)
 {
-    unsavedAnswer = true;
+    serviceReplies.tournamentHasUnsavedChanges = true;
     screenState = ScreenState::Spectator;
     handleWindowEvent(mouse(WindowEventKind::Close, 0, 0), 0);
     EXPECT_EQ(quitRequested, 0);
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"leaveSpectatorScreen", "askBeforeQuitting"}));
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"leaveSpectatorScreen", "askBeforeQuitting"}));
 }
 
 TEST_F(WindowProcedure, FrameTicksRepaintOnlyWhatMoves)
@@ -631,11 +553,29 @@ TEST_F(WindowProcedure, PostedPadAndTextEntryMessagesCarryTheirParameters)
     posted.wParam = 2;
     posted.lParam = 0x1205; // only the low byte is the button
     handleWindowEvent(posted, 0);
-    EXPECT_EQ(padEvents, (std::vector<std::pair<int, int>>{{2, 5}}));
-    // No text-entry box open: a commit message does nothing.
-    posted.message = textEntryMessage;
-    posted.wParam = 90;
-    handleWindowEvent(posted, 0);
-    EXPECT_TRUE(serviceCalls.commands.empty());
+    EXPECT_EQ(serviceCalls.padEvents, (std::vector<std::pair<int, int>>{{2, 5}}));
+
+    // Enter or Esc in a box becomes its command only for the single-line boxes.
+    const struct {
+        bool open;
+        TextEntryKind kind;
+        std::vector<CommandId> commands;
+    } cases[] = {
+        {false, TextEntryKind::None, {}},
+        {false, TextEntryKind::PlayerNames, {}},  // closed since
+        {true, TextEntryKind::PositionText, {}}, // its own buttons commit
+        {true, TextEntryKind::PlayerNames, {90}},
+        {true, TextEntryKind::Alias, {90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        serviceCalls.commands.clear();
+        serviceReplies.textEntryOpen = c.open;
+        textEntryKind = c.kind;
+        posted.message = textEntryMessage;
+        posted.wParam = 90;
+        handleWindowEvent(posted, 0);
+        EXPECT_EQ(serviceCalls.commands, c.commands);
+    }
 }
 } // namespace

@@ -14,14 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/engine_channel.h"
-#include "core/engine_worker.h"
-#include "core/game_session.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
-#include "core/persona.h"
 #include "core/rules_service.h"
-#include "core/session_engine.h"
+#include "core/session/engine_channel.h"
+#include "core/session/engine_worker.h"
+#include "core/session/game_session.h"
+#include "core/session/persona.h"
+#include "core/session/session_engine.h"
 #include "core/text_tables.h"
 #include "tests/doubles/recording.h"
 #include "tests/support/engine_folder.h"
@@ -63,23 +63,17 @@ inline void resetLiveGameState()
     }
     gameKind = GameKind::Chess;
     gameMode = GameMode::PlayPersona;
-    livePosition = PositionState{};
+    liveGame = GameRecord{};
     previousPosition = PositionState{};
-    moveTree.assign(1, MoveNode{});
-    currentNode = 0;
     viewedNode = -1;
-    rootText.clear();
-    aiSide = 1;
-    engineBusy = 0;
     engineError = 0;
-    manualEndReason = 0;
     matchSeats = {-1, 450, -1, -1, -1, -1, -1, -1, -1, -1};
     sideEngine = {0, 0};
     stashedGames = {};
     undoSnapshot = UndoSnapshot{};
     editorPlayPending = 0;
     findBestMoveActive = 0;
-    trainingState = 0;
+    trainingState = TrainingState::Idle;
     trainingNode = -1;
     trainingJobId = -1;
     trainingMoveId.clear();

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/engine_play.h"
-#include "core/engine_worker.h"
+#include "core/engine_play/checkers_engine_setup.h"
+#include "core/engine_play/engine_play.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
 #include "tests/support/engine_folder.h"

@@ -8,6 +8,15 @@
 #include "tests/support/scratch_folder.h"
 
 namespace {
+// The folder in double quotes, as one word of a shell command.
+std::string quoted(const std::filesystem::path& folder)
+{
+    std::string word = "\"";
+    word += folder.string();
+    word += '"';
+    return word;
+}
+
 int runTool(const std::string& arguments)
 {
     const std::string command = std::string("\"") + TOVRIN_TOOLS_DIR + "/make-checkers-data\" " + arguments + " 2>/dev/null";
@@ -18,7 +27,7 @@ int runTool(const std::string& arguments)
 TEST(MakeCheckersDataTool, WritesBothFilesAtTheirSizesTheSameEveryTime)
 {
     ScratchFolder folder;
-    ASSERT_EQ(runTool("\"" + folder.path.string() + "\""), 0);
+    ASSERT_EQ(runTool(quoted(folder.path)), 0);
     const std::string egdb = readWholeFile(folder / "egdb.bin");
     const std::string nnue = readWholeFile(folder / "nnue.bin");
     EXPECT_EQ(egdb.size(), 1666357u);
@@ -34,6 +43,6 @@ TEST(MakeCheckersDataTool, FailsWithoutAFolderToWriteTo)
 {
     ScratchFolder folder;
     EXPECT_NE(runTool(""), 0);
-    EXPECT_NE(runTool("\"" + (folder / "missing").string() + "\""), 0);
+    EXPECT_NE(runTool(quoted(folder / "missing")), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "missing" / "egdb.bin"));
 }

@@ -45,8 +45,10 @@ protected:
             std::ofstream(folder / (code + ".txt"), std::ios::binary) << contents;
         }
         const fs::path output = folder / "texts.cpp";
-        const std::string command = "\"" + std::string(TOVRIN_TOOLS_DIR) + "/embed-texts\" \"" + folder.string() +
-                                    "\" \"" + output.string() + "\" 2> \"" + (folder / "errors").string() + "\"";
+        const fs::path embedder = fs::path(TOVRIN_TOOLS_DIR) / "embed-texts";
+        std::string command;
+        for (const fs::path& word : {embedder, folder, output}) command += '"' + word.native() + "\" ";
+        command += "2> \"" + (folder / "errors").native() + '"';
         EmbedRun result;
         result.status = std::system(command.c_str());
         result.errors = readWholeFile(folder / "errors");

@@ -147,7 +147,7 @@ TEST_F(FairyForwarding, FairyAnswersDuringASearchAndStopEndsIt)
     send("setoption name UCI_Variant value shogi");
     send("position startpos moves c3c4");
     send("go infinite");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    linesThrough("info "); // the engine is searching
     send("isready");
     send("state");
     std::vector<std::string> lines = linesThrough("readyok");

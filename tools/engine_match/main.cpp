@@ -21,7 +21,7 @@
 #include "core/checkers_movegen.h"
 #include "core/checkers_text.h"
 #include "core/engine_jobs.h"
-#include "core/engine_worker.h"
+#include "core/engine_play/checkers_engine_setup.h"
 #include "core/text_util.h"
 #include "tools/engine_tool_start.h"
 

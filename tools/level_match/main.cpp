@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine_play.h"
-#include "core/engine_worker.h"
+#include "core/engine_play/checkers_engine_setup.h"
+#include "core/engine_play/engine_play.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
 #include "tools/engine_tool_start.h"

@@ -14,7 +14,7 @@
 #include "checkers_engine/trans_table.h"
 #include "core/checkers_text.h"
 #include "core/engine_jobs.h"
-#include "core/engine_worker.h"
+#include "core/engine_play/checkers_engine_setup.h"
 #include "core/text_util.h"
 #include "tools/engine_tool_start.h"
 

@@ -2,10 +2,10 @@
 //   fake-engine  answers promptly          fake-crlf   ends lines with CR LF
 //   fake-split   writes lines in pieces    fake-slow   answers after 300 ms
 //   fake-chatty  "go" never ends           fake-crash  exits in the middle of "go"
-//   fake-dead    exits before the handshake
+//   fake-dead    takes the first line, then exits without finishing the handshake
 //   fake-hang    on "hang" starts a grandchild and stops reading, deaf to SIGTERM
-//   fake-quiet   "go" prints nothing until "stop"; each "stop" appends the monotonic
-//                clock in microseconds to the file "stop-times" in the current folder
+//   fake-quiet   "go" prints nothing until "stop"; each "go" and "stop" appends its line to
+//                the file "searches" and "stops" in the current folder
 //   Stockfish    as fake-quiet, under the name the program starts its chess engine by
 //   Fairy        a rules program that records the commands it gets ("log" lists them)
 // Commands: "uci", "ping <x>" -> "pong <x>", "count <command>" -> "count <n>" (how often it came),
@@ -63,6 +63,14 @@ void emit(const std::string& line)
     std::fflush(stdout);
 }
 
+void appendToFile(const char* name, const std::string& line)
+{
+    if (FILE* file = std::fopen(name, "a")) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fclose(file);
+    }
+}
+
 void reply(const std::string& line)
 {
     if (mode == "fake-slow") sleepMs(300);
@@ -107,15 +115,11 @@ void handle(const std::string& line)
     } else if (command == "stop") {
         stopRequested = true;
         if (mode == "fake-quiet") {
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            if (FILE* log = std::fopen("stop-times", "a")) {
-                std::fprintf(log, "%lld\n",
-                             static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-                std::fclose(log);
-            }
+            appendToFile("stops", line);
             reply("bestmove e2e4");
         }
     } else if (command == "go" && mode == "fake-quiet") {
+        appendToFile("searches", line);
     } else if (command == "go") {
         if (mode == "fake-crash") {
             std::fputs("info string going down\nbestmove e2", stdout);
@@ -151,6 +155,9 @@ int main(int, char** argv)
     mode = mode.substr(mode.find_last_of('/') + 1);
     if (mode == "Stockfish") mode = "fake-quiet";
     if (mode == "fake-dead") {
+        // Reading "uci" first: had it left at once, writing "uci" would race its exit.
+        std::string uci;
+        std::getline(std::cin, uci);
         std::fputs("id name Fake\n", stdout);
         std::fflush(stdout);
         return 3;

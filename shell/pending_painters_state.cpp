@@ -1,0 +1,28 @@
+// The state the frame compositor shares with the painters still to come (shell/pending_painters.h),
+// defined once here; the program's stand-ins and the test doubles supply only the painters.
+#include "shell/pending_painters.h"
+
+// Written by the settings page (game screens).
+std::uint8_t showLegalMoves = 1;
+// Written by the keyboard and pad dispatchers (shell) and the command dispatcher.
+std::int32_t focusedCommand = -1;
+std::uint8_t padFocusMode = 0;
+// Written by the gamepad thread.
+std::array<std::atomic<std::uint8_t>, 4> padConnected{};
+// Written by the keyboard and pad dispatchers; a left press clears the keyboard's.
+std::array<std::int32_t, 4> padCursors{-1, -1, -1, -1};
+std::int32_t keyCursor = -1;
+// Written by board input when a drop is refused; a left press clears it.
+std::int32_t dropHintReason = 0;
+
+// Written by the tournament command handler (tournament screens).
+std::int32_t tournamentDialog = 0;
+// Written by the game panel's painter as it draws the orb; the scene clears it each frame.
+OrbPlace panelOrb;
+
+// Written by the text-entry box (shell).
+std::uint8_t positionEntryMode = 0;
+std::vector<std::u16string> enteredNames;
+
+// Written by the Link code (Link games on the joining computer).
+std::array<std::u16string, 2> linkPlayerNames;

@@ -1,0 +1,77 @@
+// The window's hooks into parts still to come, as the window sees them.
+#include "core/live_game.h"
+#include "shell/pending_hooks.h"
+#include "tests/doubles/recording.h"
+
+namespace {
+void record(std::string call)
+{
+    serviceCalls.hookCalls.push_back(std::move(call));
+}
+} // namespace
+
+void tournamentTick() { record("tournamentTick"); }
+bool tournamentHasUnsavedChanges() { return serviceReplies.tournamentHasUnsavedChanges; }
+void askBeforeQuitting() { record("askBeforeQuitting"); }
+void leaveSpectatorScreen() { record("leaveSpectatorScreen"); }
+void pickSpectatorGridBoard(int, int) { record("pickSpectatorGridBoard"); }
+void askBeforeOpeningTournament(const std::string& name) { record("ask " + name); }
+bool openTourneyFile(const std::string& name)
+{
+    record("open " + name);
+    return serviceReplies.openTourneyFile;
+}
+void closeTournamentJournal() { record("closeTournamentJournal"); }
+
+bool importGameFile(const std::string& name)
+{
+    record("import " + name);
+    return serviceReplies.importGameFile;
+}
+void showLoadFailureToast() { record("loadFailureToast"); }
+bool sessionLoadPending() { return serviceReplies.sessionLoadPending; }
+bool loadBackupHeld() { return false; }
+void replayStep() { record("replayStep"); }
+
+void editorPlacePiece(int square, bool forced)
+{
+    serviceCalls.editorCalls.push_back("place " + std::to_string(square) + (forced ? " forced" : ""));
+}
+void editorMovePiece(int from, int to)
+{
+    serviceCalls.editorCalls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
+}
+
+void pollDiscovery() { record("pollDiscovery"); }
+void applyRemoteMoves() { record("applyRemoteMoves"); }
+void shutdownLink() { record("shutdownLink"); }
+
+void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
+int pickableSide(int square)
+{
+    const bool occupied = square >= 0 && static_cast<std::size_t>(square) < livePosition.board.size() &&
+                          livePosition.board[static_cast<std::size_t>(square)] != '.';
+    return occupied ? serviceReplies.pickableSide : -1;
+}
+bool textEntryOpen() { return serviceReplies.textEntryOpen; }
+bool moveChooserOpen() { return serviceReplies.moveChooserOpen; }
+void clearUserArrows(const std::string& positionText) { serviceCalls.clearedArrows.push_back(positionText); }
+bool cancelPremoveTo(int square)
+{
+    record("cancelPremoveTo " + std::to_string(square));
+    return serviceReplies.cancelPremoveTo;
+}
+void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
+void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
+
+void restoreDefaultBindings() { record("restoreDefaultBindings"); }
+void loadSettings() { record("loadSettings"); }
+void startOrbTextureThread() { record("startOrbTextureThread"); }
+void joinOrbTextureThread() { record("joinOrbTextureThread"); }
+void startSoundThread() { record("startSoundThread"); }
+void startGamepad() { record("startGamepad"); }
+void clearBoardThumbnails() { record("clearBoardThumbnails"); }
+void stopGamepad() { record("stopGamepad"); }
+void stopSoundThread() { record("stopSoundThread"); }
+void releaseOrbTextures() { record("releaseOrbTextures"); }
+void releasePieceGlyphs() { record("releasePieceGlyphs"); }
