@@ -159,7 +159,7 @@ TEST_F(LinkHostJoinTest, ResumeWithinTenMinutesRestoresTheIdentity)
 
     // The connection drops without a word.
     platform::closeSocket(first.peer.socket);
-    EXPECT_EQ(awaitEvent(LinkEventKind::PeerLeft).a, first.peerId);
+    EXPECT_EQ(awaitLeaving(), first.peerId);
     EXPECT_EQ(listedPeer(first.peerId), nullptr);
 
     advanceClockMs(600'000);
@@ -186,7 +186,7 @@ TEST_F(LinkHostJoinTest, ResumeWithinTenMinutesRestoresTheIdentity)
 
     // Ten minutes and a moment after the next drop, the identity is gone.
     platform::closeSocket(back.socket);
-    EXPECT_EQ(awaitEvent(LinkEventKind::PeerLeft).a, first.peerId);
+    EXPECT_EQ(awaitLeaving(), first.peerId);
     advanceClockMs(600'001);
     TestPeer late = connectTls("127.0.0.5");
     ASSERT_TRUE(sendPayload(late, "RESUME 1 " + second));
@@ -222,11 +222,11 @@ TEST_F(LinkHostJoinTest, KickedPeersCannotComeBack)
     JoinedPeer gone = join(LinkRole::Player, "Gus", "127.0.0.3");
     JoinedPeer witness = join(LinkRole::Spectator, "Hal", "127.0.0.4");
     platform::closeSocket(gone.peer.socket);
-    EXPECT_EQ(awaitEvent(LinkEventKind::PeerLeft).a, gone.peerId);
+    EXPECT_EQ(awaitLeaving(), gone.peerId);
 
     queueHostCommand(*host, "kick " + std::to_string(kicked.peerId));
     EXPECT_EQ(readUntilClosed(kicked.peer), std::vector<std::string>{"DENY removed"});
-    EXPECT_EQ(awaitEvent(LinkEventKind::PeerLeft).a, kicked.peerId);
+    EXPECT_EQ(awaitLeaving(), kicked.peerId);
     // A peer that already left is struck out of the identities kept for it.
     queueHostCommand(*host, "kick " + std::to_string(gone.peerId));
     commandsDone(witness);
@@ -264,7 +264,7 @@ TEST_F(LinkHostJoinTest, AssignGivesAPlayerToOnePlayerComputerOnly)
 
     // Ann leaves but may come back: her player stays hers until her identity is struck out.
     platform::closeSocket(ann.peer.socket);
-    EXPECT_EQ(awaitEvent(LinkEventKind::PeerLeft).a, ann.peerId);
+    EXPECT_EQ(awaitLeaving(), ann.peerId);
     queueHostCommand(*host, "assign " + bobId + " 3");
     commandsDone(bob);
     EXPECT_EQ(listedPeer(bob.peerId)->assignedPlayer, -1);

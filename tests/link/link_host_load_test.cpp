@@ -42,7 +42,7 @@ TEST_F(LinkHostLoadTest, FullHostAnswersEveryPingWhileOnePeerStopsReading)
     LoadPeer& leaver = run.peers[1];
     platform::closeSocket(leaver.peer.socket);
     const std::int32_t leaverId = std::stoi(messageField(leaver.greeting, 2));
-    EXPECT_EQ(awaitEvent(LinkEventKind::PeerLeft).a, leaverId);
+    EXPECT_EQ(awaitLeaving(), leaverId);
     JoinedPeer newcomer = join(LinkRole::Spectator, "late", peerSourceAddress(fullHost + 1));
     EXPECT_EQ(newcomer.role, 1);
     TestPeer back = connectTls(peerSourceAddress(fullHost + 2));

@@ -120,7 +120,7 @@ TEST_F(LinkProtocolTest, ByeEndsTheConnection)
     ASSERT_TRUE(sendPlaintext(peer.peer, framePayload("BYE") + framePayload("PING late")));
     EXPECT_TRUE(readUntilClosed(peer.peer).empty());
     EXPECT_TRUE(peer.peer.ended);
-    EXPECT_EQ(awaitEvent(LinkEventKind::PeerLeft).a, peer.peerId);
+    EXPECT_EQ(awaitLeaving(), peer.peerId);
 }
 
 TEST_F(LinkProtocolTest, TwoHundredMessagesInOneBurstPassAndTheNextClosesThePeer)
@@ -204,7 +204,7 @@ TEST_F(LinkProtocolTest, JoinAndSilenceTimersUseTheHostsClock)
     EXPECT_TRUE(quiet.peer.tls.established);
     for (const std::string& message : readUntilClosed(quiet.peer)) EXPECT_EQ(messageField(message, 0), "PING");
     EXPECT_TRUE(quiet.peer.ended);
-    EXPECT_EQ(awaitEvent(LinkEventKind::PeerLeft).a, quiet.peerId);
+    EXPECT_EQ(awaitLeaving(), quiet.peerId);
     advanceClockMs(44'999);
     EXPECT_EQ(ask(talker.peer, "PING 2"), "PONG 2");
 }

@@ -144,6 +144,14 @@ protected:
         return LinkEvent{LinkEventKind::PeerListChanged, -1, 0, 0, {}};
     }
 
+    // The id of the next peer that left, once the list without it is published.
+    static std::int64_t awaitLeaving()
+    {
+        const std::int64_t peerId = awaitEvent(LinkEventKind::PeerLeft).a;
+        awaitEvent(LinkEventKind::PeerListChanged);
+        return peerId;
+    }
+
     // The events queued so far of one kind, the rest dropped.
     static std::vector<LinkEvent> eventsOf(LinkEventKind kind)
     {
