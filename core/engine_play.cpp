@@ -164,8 +164,11 @@ EngineResult readSearchReply(const EngineRequest& request, const PositionState& 
         }
         if (!analysis) {
             SearchLine& entry = lines[info.number];
-            entry.text = (info.score > 0 ? "+" : "") + std::to_string(info.score) + "  " +
-                         line.substr(line.find(" pv ") + 4);
+            // Appended piece by piece: g++ 12 at -O3 misreads a literal joined to a fresh string.
+            entry.text = std::to_string(info.score);
+            if (info.score > 0) entry.text.insert(entry.text.begin(), '+');
+            entry.text += "  ";
+            entry.text += line.substr(line.find(" pv ") + 4);
             continue;
         }
         const std::vector<std::string> moves = pvMovesOf(line);
