@@ -41,7 +41,7 @@ TEST_F(LinkHostLoadTest, FullHostAnswersEveryPingWhileOnePeerStopsReading)
     // RESUME is not held to the limit: one leaves, a newcomer fills its place, it comes back.
     LoadPeer& leaver = run.peers[1];
     platform::closeSocket(leaver.peer.socket);
-    const std::int32_t leaverId = std::stoi(messageField(leaver.greeting, 2));
+    const std::int32_t leaverId = static_cast<std::int32_t>(numberField(leaver.greeting, 2));
     EXPECT_EQ(awaitLeaving(), leaverId);
     JoinedPeer newcomer = join(LinkRole::Spectator, "late", peerSourceAddress(fullHost + 1));
     EXPECT_EQ(newcomer.role, 1);

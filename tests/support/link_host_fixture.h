@@ -88,8 +88,8 @@ protected:
     {
         JoinedPeer joined;
         EXPECT_EQ(messageField(welcome, 0), "WELCOME") << welcome;
-        joined.role = std::stoi("0" + messageField(welcome, 1));
-        joined.peerId = std::stoi("0" + messageField(welcome, 2));
+        joined.role = static_cast<std::int32_t>(numberField(welcome, 1));
+        joined.peerId = static_cast<std::int32_t>(numberField(welcome, 2));
         joined.token = messageField(welcome, 3);
         joined.peer = std::move(peer);
         return joined;

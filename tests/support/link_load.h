@@ -70,12 +70,11 @@ inline void readLoadPeer(LoadRun& run, LoadPeer& load)
     tlsDecrypt(load.peer.tls);
     std::string payload;
     while (takeFrame(load.peer.tls.plainIn, payload) == frameTaken) {
-        const std::string token = messageField(payload, 1);
         if (payload.starts_with("PING ")) {
-            tlsEncrypt(load.peer.tls, framePayload("PONG " + token));
+            tlsEncrypt(load.peer.tls, framePayload("PONG " + messageField(payload, 1)));
         } else if (payload.starts_with("PONG ")) {
             ++load.answered;
-            run.roundTripsMicros.push_back(platform::monotonicMicros() - std::stoll("0" + token));
+            run.roundTripsMicros.push_back(platform::monotonicMicros() - numberField(payload, 1));
         }
     }
     pumpPeer(load.peer);

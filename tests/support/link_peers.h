@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/link_codecs.h"
 #include "link/link_framing.h"
 #include "link/tls_channel.h"
 #include "platform/clock.h"
@@ -179,4 +180,11 @@ inline std::string messageField(const std::string& payload, std::size_t index)
     LinkMessage message;
     if (!parseMessage(payload, message) || index >= message.fields.size()) return {};
     return message.fields[index];
+}
+
+// A number field of a message; -1 when it is missing or no number.
+inline std::int64_t numberField(const std::string& payload, std::size_t index)
+{
+    std::int64_t value = -1;
+    return parseBoundedInt(messageField(payload, index), INT64_MIN, INT64_MAX, value) ? value : -1;
 }
