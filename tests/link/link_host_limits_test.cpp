@@ -186,6 +186,14 @@ TEST(LinkHostOutputTest, APeerThatStopsReadingIsClosedPastTwoMebibytes)
     freeHostCertificate(pair.host);
 }
 
+TEST(LinkHostCommandsTest, TheQueueHoldsAtMost4096Lines)
+{
+    LinkHost host;
+    for (int i = 0; i < 5000; ++i) queueHostCommand(host, "note 1 n" + std::to_string(i));
+    ASSERT_EQ(host.commandQueue.size(), 4096u);
+    EXPECT_EQ(host.commandQueue.back(), "note 1 n4095"); // the later lines were dropped
+}
+
 TEST(LinkHostWaitTest, TheLoopWakesForTheNextFlagFall)
 {
     LinkHost host;
