@@ -62,8 +62,9 @@ inline void joinLoadPeers(LoadRun& run, const LoadSettings& settings, const TlsC
     }
 }
 
-// Takes every message that has arrived for a peer: PONGs to its PINGs are timed, the host's
-// PINGs answered.
+// Sends what the peer has and takes every message that has arrived: PONGs to its PINGs are
+// timed, the host's PINGs answered. The answers go out without reading again, so nothing
+// received is left undecrypted until the socket next wakes the poll.
 inline void readLoadPeer(LoadRun& run, LoadPeer& load)
 {
     pumpPeer(load.peer);
@@ -77,7 +78,7 @@ inline void readLoadPeer(LoadRun& run, LoadPeer& load)
             run.roundTripsMicros.push_back(platform::monotonicMicros() - numberField(payload, 1));
         }
     }
-    pumpPeer(load.peer);
+    sendWithoutReading(load.peer);
 }
 
 inline bool pingsDone(const LoadPeer& load, const LoadSettings& settings, std::uint64_t endMs, std::uint64_t now)
@@ -117,7 +118,7 @@ inline bool pingLoadPeers(LoadRun& run, const LoadSettings& settings)
                     if (load == slow) {
                         sendWithoutReading(load->peer);
                     } else {
-                        pumpPeer(load->peer);
+                        readLoadPeer(run, *load);
                     }
                 }
                 nextDue = std::min(nextDue, load->nextPingMs);
