@@ -81,11 +81,11 @@ function(tovrin_tool name)
 endfunction()
 
 # Fuzz drivers (tests/fuzz/<name>_fuzz.cpp, each defining LLVMFuzzerTestOneInput).
-# tovrin_fuzz(name SOURCES ... LIBS ...): in a fuzz build (TOVRIN_FUZZ, clang) a libFuzzer program
+# tovrin_fuzz(name SOURCES ... LIBS ... [SEAMS PROGRAM|DOUBLES]): in a fuzz build (TOVRIN_FUZZ, clang) a libFuzzer program
 # in build/fuzz that scripts/run-fuzzers.sh runs over tests/fuzz/corpus/<name>; in every other build a
 # replay program that CTest runs over the same corpus, so a seed that once crashed stays a test.
 function(tovrin_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEAMS" "SOURCES;LIBS" ${ARGN})
   set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
   if(TOVRIN_FUZZ)
     add_executable(fuzz_${name} ${F_SOURCES})
@@ -94,10 +94,16 @@ function(tovrin_fuzz name)
     set_target_properties(fuzz_${name} PROPERTIES
       OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     add_dependencies(fuzzers fuzz_${name})
+    if(F_SEAMS)
+      tovrin_link_seams(fuzz_${name} ${F_SEAMS})
+    endif()
   else()
     add_executable(fuzz_replay_${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
     target_link_libraries(fuzz_replay_${name} PRIVATE ${F_LIBS} Threads::Threads)
     set_target_properties(fuzz_replay_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(F_SEAMS)
+      tovrin_link_seams(fuzz_replay_${name} ${F_SEAMS})
+    endif()
     add_test(NAME fuzz_replay.${name} COMMAND fuzz_replay_${name} ${corpus})
     set_tests_properties(fuzz_replay.${name} PROPERTIES ${TOVRIN_TEST_PROPERTIES})
   endif()

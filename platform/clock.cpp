@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <pthread.h>
 #include <time.h>
 
 namespace platform {
@@ -34,6 +35,14 @@ std::int64_t ticksToMicros(std::uint64_t counter, std::uint64_t frequency)
     const std::uint64_t whole = counter / frequency;
     const std::uint64_t rest = counter % frequency;
     return static_cast<std::int64_t>(whole * 1'000'000 + rest * 1'000'000 / frequency);
+}
+
+std::int64_t threadCpuMicros(std::thread& thread)
+{
+    clockid_t clock{};
+    timespec ts{};
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &ts) != 0) return -1;
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
 }
 
 } // namespace platform

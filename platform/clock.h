@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 namespace platform {
 
@@ -10,5 +11,8 @@ std::int64_t monotonicMicros();
 
 // counter / frequency seconds in microseconds, exact and free of overflow for any counter.
 std::int64_t ticksToMicros(std::uint64_t counter, std::uint64_t frequency);
+
+// CPU time the thread has used so far (user and system), in microseconds; -1 when it cannot be read.
+std::int64_t threadCpuMicros(std::thread& thread);
 
 } // namespace platform

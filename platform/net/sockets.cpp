@@ -170,6 +170,13 @@ SocketHandle acceptConnection(SocketHandle listener, SocketAddress& peer)
     return fd;
 }
 
+bool bindLocal(SocketHandle socket, const SocketAddress& address)
+{
+    sockaddr_storage storage;
+    const socklen_t length = toSockaddr(address, storage);
+    return length != 0 && ::bind(socket, reinterpret_cast<const sockaddr*>(&storage), length) == 0;
+}
+
 ConnectStatus startConnect(SocketHandle socket, const SocketAddress& address)
 {
     sockaddr_storage storage;

@@ -64,6 +64,10 @@ SocketAddress boundAddress(SocketHandle socket);
 // One waiting connection, itself non-blocking and close-on-exec; invalidSocket when none waits.
 SocketHandle acceptConnection(SocketHandle listener, SocketAddress& peer);
 
+// Gives a socket that is about to connect this local address (a loopback address of its own,
+// say), so that the other end sees the connection come from it.
+bool bindLocal(SocketHandle socket, const SocketAddress& address);
+
 ConnectStatus startConnect(SocketHandle socket, const SocketAddress& address);
 // After an InProgress connect has made the socket writable: whether the connection was made.
 bool connectSucceeded(SocketHandle socket);

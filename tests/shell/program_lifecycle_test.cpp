@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,21 @@ std::vector<int> waitForChildren(int pid)
     }
     return {};
 }
+// An engine the program could not reap before it ended is killed by the kernel as its parent
+// dies; it is gone once it no longer runs (an unreaped zombie holds no resources). The bound only
+// guards a hang.
+bool engineEnds(int pid)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        if (!std::getline(stat, text)) return true;
+        const std::size_t close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 } // namespace
 
 TEST(ProgramLifecycle, QuitEndsEveryThreadAndEngineWithExitZero)
@@ -125,5 +141,5 @@ TEST(ProgramLifecycle, LosingItsXvfbDisplayEndsTheProgramAndItsEngines)
     const int exitCode = platform::waitForExitCode(pid, displayLossLimitMs);
     EXPECT_NE(exitCode, -1) << "still running";
     EXPECT_NE(exitCode, 0);
-    for (const int engine : engines) EXPECT_FALSE(platform::processExists(engine)) << "engine " << engine << " left";
+    for (const int engine : engines) EXPECT_TRUE(engineEnds(engine)) << "engine " << engine << " left";
 }

@@ -1,0 +1,169 @@
+#include "link/link_host_thread.h"
+
+#include "core/text_util.h"
+#include "link/invitation_secrets.h"
+#include "link/link_codecs.h"
+#include "link/link_events.h"
+#include "link/link_host_hooks.h"
+#include "platform/crypto/crypto_basics.h"
+
+namespace {
+
+constexpr std::int64_t protocolVersion = 1;
+constexpr std::string_view resumeVersionText = "1"; // RESUME takes the version as this exact text
+constexpr std::size_t helloFields = 3;
+constexpr std::size_t resumeFields = 3;
+constexpr std::size_t resumeTokenBytes = 16;
+constexpr std::size_t resumeTokenDigits = 2 * resumeTokenBytes;
+constexpr std::size_t aliasBytes = 160;
+constexpr std::size_t nameUnits = 24;
+constexpr std::size_t longestUtf8Sequence = 4;
+
+std::size_t utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The first limit bytes, less a character the limit would cut in two.
+std::string_view cutAtCharacter(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit) return text;
+    std::size_t start = limit - 1;
+    while (start > 0 && limit - start < longestUtf8Sequence && isContinuationByte(text[start])) --start;
+    const bool split = !isContinuationByte(text[start]) &&
+                       start + utf8SequenceLength(static_cast<unsigned char>(text[start])) > limit;
+    return text.substr(0, split ? start : limit);
+}
+
+// Made before anything changes, so that a failing random generator leaves every identity as it was.
+std::string newResumeToken()
+{
+    return randomBytes(resumeTokenBytes);
+}
+
+void giveResumeToken(LinkPeer& peer, std::string& token)
+{
+    platform::wipeText(peer.resumeToken);
+    peer.resumeToken = std::move(token);
+}
+
+void sendWelcome(LinkPeer& peer)
+{
+    sendFrame(peer, "WELCOME " + std::to_string(peer.role) + " " + std::to_string(peer.peerId) + " " +
+                        toHex(peer.resumeToken));
+}
+
+// A returning peer: its identity is back under a new token, and it gets all it may have missed.
+void welcomePeer(LinkHost& host, LinkPeer& peer)
+{
+    sendWelcome(peer);
+    if (peer.assignedPlayer >= 0) sendFrame(peer, "YOU " + std::to_string(peer.assignedPlayer));
+    peer.tourRevision = -1;
+    syncTourney(host, peer);
+    resendPeerGames(host, peer);
+    publishPeerList(host);
+}
+
+// The entry of resumeMap that the token opens, or -1. Every entry is compared in full, so the
+// time taken does not tell how much of a token was right or where a match was.
+std::ptrdiff_t findResumeEntry(const LinkHost& host, std::string_view token, std::uint64_t now)
+{
+    std::ptrdiff_t found = -1;
+    for (std::size_t i = 0; i < host.resumeMap.size(); ++i) {
+        const ResumeEntry& entry = host.resumeMap[i];
+        const bool match = constantTimeEquals(entry.token, token);
+        if (match && entry.expiry >= now && found < 0) found = static_cast<std::ptrdiff_t>(i);
+    }
+    return found;
+}
+
+// The open connection that holds the token, compared as above; null when none.
+LinkPeer* findTokenHolder(LinkHost& host, const LinkPeer& asking, std::string_view token)
+{
+    LinkPeer* holder = nullptr;
+    for (const std::unique_ptr<LinkPeer>& other : host.peers) {
+        if (other.get() == &asking || other->resumeToken.empty()) continue;
+        const bool match = constantTimeEquals(toHex(other->resumeToken), token);
+        if (match && other->joined != 0 && other->closing == 0 && holder == nullptr) holder = other.get();
+    }
+    return holder;
+}
+
+template <typename Identity>
+void takeIdentity(LinkPeer& peer, const Identity& from)
+{
+    peer.peerId = from.peerId;
+    peer.role = from.role;
+    peer.name = from.name;
+    peer.assignedPlayer = from.assignedPlayer;
+    peer.watchedGame = from.watchedGame;
+}
+
+} // namespace
+
+std::u16string peerNameFromAlias(std::string_view alias, std::int32_t peerId)
+{
+    std::u16string name = cleanName(utf8ToWide(cutAtCharacter(alias, aliasBytes)), nameUnits);
+    if (name.empty()) name = u"#" + utf8ToWide(std::to_string(peerId));
+    return name;
+}
+
+void joinWithHello(LinkHost& host, LinkPeer& peer, const LinkMessage& message)
+{
+    const std::vector<std::string>& fields = message.fields;
+    if (fields.size() < helloFields) return denyPeer(host, peer, "refused");
+    std::int64_t version = 0;
+    if (!parseBoundedInt(fields[1], protocolVersion, protocolVersion, version)) return denyPeer(host, peer, "version");
+    const InvitationMatch match = checkInvitationCode(host.certificate, host.secrets, fields[2], host.clock);
+    if (match.check == InvitationCheck::WrongCode) return denyPeer(host, peer, "code");
+    if (match.check == InvitationCheck::Expired) return denyPeer(host, peer, "expired");
+    if (joinedPeerCount(host) >= maxJoinedPeers) return denyPeer(host, peer, "full");
+
+    std::string token = newResumeToken();
+    peer.role = static_cast<std::int32_t>(match.role);
+    peer.name = peerNameFromAlias(message.body, peer.peerId);
+    giveResumeToken(peer, token);
+    peer.joined = 1;
+    sendWelcome(peer);
+    postLinkEvent(LinkEvent{LinkEventKind::PeerJoined, peer.peerId, peer.role, 0, toUtf8(peer.name)});
+    publishPeerList(host);
+    syncTourney(host, peer);
+    sendLiveSnapshot(host, peer);
+}
+
+void joinWithResume(LinkHost& host, LinkPeer& peer, const LinkMessage& message)
+{
+    const std::vector<std::string>& fields = message.fields;
+    if (fields.size() != resumeFields || fields[1] != resumeVersionText || fields[2].size() != resumeTokenDigits)
+        return denyPeer(host, peer, "refused");
+    const std::string& offered = fields[2];
+    std::string token = newResumeToken();
+
+    const std::ptrdiff_t entry = findResumeEntry(host, offered, platform::clockMillis(host.clock));
+    if (entry >= 0) {
+        auto found = host.resumeMap.begin() + entry;
+        takeIdentity(peer, *found);
+        platform::wipeText(found->token);
+        host.resumeMap.erase(found);
+    } else if (LinkPeer* holder = findTokenHolder(host, peer, offered)) {
+        // The same computer on a new connection: the old one leaves quietly, with no event and
+        // no identity kept, since the identity lives on here.
+        takeIdentity(peer, *holder);
+        holder->joined = 0;
+        holder->closing = 1;
+        platform::wipeText(holder->resumeToken);
+    } else {
+        return denyPeer(host, peer, "expired");
+    }
+    giveResumeToken(peer, token);
+    peer.joined = 1;
+    welcomePeer(host, peer);
+}
