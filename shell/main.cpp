@@ -27,6 +27,7 @@
 #include "shell/draw/offscreen.h"
 #include "shell/frame_tick.h"
 #include "shell/pending_hooks.h"
+#include "shell/sound/sound_player.h"
 #include "shell/window_paint.h"
 #include "shell/window_procedure.h"
 
@@ -98,7 +99,7 @@ void startUp(Running& running)
                                                 std::min(windowHeight, workHeight), &icon);
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
 
-    startSoundThread();
+    startSoundPlayer(soundPlayer);
     engineChannel.window = mainWindow;
     running.engineWorkerBusy = true;
     running.engineWorkerThread = std::thread([&running] {
@@ -144,7 +145,7 @@ void shutDown(Running& running)
         requestEngineWorkerStop(engineChannel);
         running.engineWorkerThread.join();
     }
-    stopSoundThread();
+    stopSoundPlayer(soundPlayer);
     mainWindow = nullptr;
     engineChannel.window = nullptr;
     backBuffer = BackBuffer{};
