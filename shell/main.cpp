@@ -25,6 +25,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/draw_state.h"
 #include "shell/draw/offscreen.h"
+#include "shell/draw/piece_glyphs.h"
 #include "shell/frame_tick.h"
 #include "shell/pending_hooks.h"
 #include "shell/sound/sound_player.h"

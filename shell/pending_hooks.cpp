@@ -41,4 +41,3 @@ void startGamepad() {}
 void clearBoardThumbnails() {}
 void stopGamepad() {}
 void releaseOrbTextures() {}
-void releasePieceGlyphs() {}

@@ -76,8 +76,7 @@ void joinOrbTextureThread();
 void startGamepad();
 // Shutdown: the live-games grid's board thumbnails first; the gamepad thread after the frame-tick
 // thread and before the engine worker (it posts to the window and reads settings); the orb
-// textures and the piece glyphs with the other cached drawings.
+// textures with the other cached drawings.
 void clearBoardThumbnails();
 void stopGamepad();
 void releaseOrbTextures();
-void releasePieceGlyphs();

@@ -72,4 +72,3 @@ void startGamepad() { record("startGamepad"); }
 void clearBoardThumbnails() { record("clearBoardThumbnails"); }
 void stopGamepad() { record("stopGamepad"); }
 void releaseOrbTextures() { record("releaseOrbTextures"); }
-void releasePieceGlyphs() { record("releasePieceGlyphs"); }
