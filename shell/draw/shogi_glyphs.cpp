@@ -1,7 +1,5 @@
 // The shogi pieces: a five-sided wooden piece with its kanji, or its letter when the letters
 // setting is on; the second side's pieces point the other way in darker wood.
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
