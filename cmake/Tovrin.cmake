@@ -12,8 +12,10 @@ endif()
 # calls the screens still to come (shell/pending_hooks.h, shell/pending_painters.h). The data
 # such a seam shares is defined once, in the lower layer. Each world has exactly one provider of
 # the functions:
-#   PROGRAM  tovrin_program_seams (shell/): the shell's services and the stand-ins of later parts
-#   DOUBLES  tovrin_test_doubles (tests/doubles/): recording doubles, for the tests
+#   PROGRAM  tovrin_program_seams (shell/): the shell's services and the stand-ins of later parts,
+#            and SDL2's audio output for the sound player
+#   DOUBLES  tovrin_test_doubles (tests/doubles/): recording doubles, for the tests, a recording
+#            audio output among them
 # tovrin_link_seams(target PROGRAM|DOUBLES) links the target to its world's provider, whole, so
 # every seam is there whichever objects the linker pulls out of the libraries (an optimised build
 # pulls more of them than a debug one). Anything that links tovrin_session or tovrin_shell_window

@@ -25,8 +25,10 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/draw_state.h"
 #include "shell/draw/offscreen.h"
+#include "shell/draw/piece_glyphs.h"
 #include "shell/frame_tick.h"
 #include "shell/pending_hooks.h"
+#include "shell/sound/sound_player.h"
 #include "shell/window_paint.h"
 #include "shell/window_procedure.h"
 
@@ -98,7 +100,7 @@ void startUp(Running& running)
                                                 std::min(windowHeight, workHeight), &icon);
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
 
-    startSoundThread();
+    startSoundPlayer(soundPlayer);
     engineChannel.window = mainWindow;
     running.engineWorkerBusy = true;
     running.engineWorkerThread = std::thread([&running] {
@@ -144,7 +146,7 @@ void shutDown(Running& running)
         requestEngineWorkerStop(engineChannel);
         running.engineWorkerThread.join();
     }
-    stopSoundThread();
+    stopSoundPlayer(soundPlayer);
     mainWindow = nullptr;
     engineChannel.window = nullptr;
     backBuffer = BackBuffer{};

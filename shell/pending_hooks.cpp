@@ -37,10 +37,7 @@ void restoreDefaultBindings() {}
 void loadSettings() {}
 void startOrbTextureThread() {}
 void joinOrbTextureThread() {}
-void startSoundThread() {}
 void startGamepad() {}
 void clearBoardThumbnails() {}
 void stopGamepad() {}
-void stopSoundThread() {}
 void releaseOrbTextures() {}
-void releasePieceGlyphs() {}

@@ -72,15 +72,11 @@ void loadSettings();
 // join rethrows whatever the thread failed with, which fails the start-up.
 void startOrbTextureThread();
 void joinOrbTextureThread();
-// Once the window exists and before the engine worker: the sound thread.
-void startSoundThread();
 // After the greeting: the gamepad thread, when a pad library is present (its absence is no failure).
 void startGamepad();
 // Shutdown: the live-games grid's board thumbnails first; the gamepad thread after the frame-tick
-// thread and before the engine worker (it posts to the window and reads settings); the sound thread
-// after the engine worker; the orb textures and the piece glyphs with the other cached drawings.
+// thread and before the engine worker (it posts to the window and reads settings); the orb
+// textures with the other cached drawings.
 void clearBoardThumbnails();
 void stopGamepad();
-void stopSoundThread();
 void releaseOrbTextures();
-void releasePieceGlyphs();

@@ -15,7 +15,6 @@ void drawThinkingRing() {}
 void drawEffects() {}
 void drawSoundMeter(bool) {}
 
-void drawPiece(GameKind, char, bool, float, float, float) {}
 void drawTargetMarker(float, float, float, bool) {}
 void drawCaptureMarker(float, float, float, bool) {}
 void drawSquareCursor(float, float, float, std::uint32_t) {}

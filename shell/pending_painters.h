@@ -42,8 +42,6 @@ void drawThinkingRing();
 void drawEffects();
 void drawSoundMeter(bool animated);
 
-// A piece glyph in the square (x, y, size, size); the letter '.' draws nothing.
-void drawPiece(GameKind kind, char letter, bool promoted, float x, float y, float size);
 // Markers on one board square, centred at (cx, cy) with the square's size.
 void drawTargetMarker(float cx, float cy, float size, bool highContrast);
 void drawCaptureMarker(float cx, float cy, float size, bool highContrast);

@@ -15,6 +15,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/image_cache.h"
 #include "shell/draw/offscreen.h"
+#include "shell/draw/piece_glyphs.h"
 #include "shell/draw/shapes.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/game_state_colour.h"

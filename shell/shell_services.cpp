@@ -1,8 +1,10 @@
 // The shell's side of what the game logic needs: the window, its messages, repaint requests,
-// and sound.
+// and sound, played by the sound player.
 #include "core/shell_services.h"
 
+#include "core/text_util.h"
 #include "platform/window/native_window.h"
+#include "shell/sound/sound_player.h"
 #include "shell/window_procedure.h"
 
 void postWindowMessage(WindowHandle window, std::uint32_t message)
@@ -24,5 +26,7 @@ void requestBoardRepaint()
     if (mainWindow) windowInvalid = 1;
 }
 
-// The synthesised sounds come with the sound thread; until then nothing is played.
-void playSound(SoundId) {}
+void playSound(SoundId sound)
+{
+    requestSound(soundPlayer, sound, volume, soundOff != 0, tickCount());
+}

@@ -17,7 +17,7 @@ struct SquareColours {
     std::uint32_t light;
     std::uint32_t dark;
 };
-constexpr SquareColours chessSquares = {0xE7D6B4, 0x545659};
+constexpr SquareColours chessSquares = {lightSquareColour, darkSquareColour};
 constexpr SquareColours contrastSquares = {0xFFF6D6, 0x48545E};
 constexpr std::uint32_t shogiWood = 0xB18C60;
 constexpr std::uint32_t contrastWood = 0xE2C08C;

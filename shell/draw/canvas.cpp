@@ -15,6 +15,16 @@ void tracePolygon(platform::DrawContext& context, const CanvasPoint* points, int
     for (int i = 1; i < count; ++i) platform::lineTo(context, points[i].x, points[i].y);
     platform::closePath(context);
 }
+
+// Fills the traced path at full alpha (alternate rule) and outlines it with round joins.
+void fillTracedPath(std::uint32_t colour, std::uint32_t outlineColour, float outlineWidth)
+{
+    auto& context = currentCanvas->context;
+    platform::fillPath(context, toArgb(colour, 255), FillRule::Alternate, outlineColour != 0);
+    if (outlineColour != 0)
+        platform::strokePath(context, toArgb(outlineColour, 255), outlineWidth, LineCap::Flat, LineJoin::Round);
+    keepCanvasStatus(*currentCanvas);
+}
 } // namespace
 
 Canvas openCanvas(platform::PixelImage& target)
@@ -91,12 +101,22 @@ void fillPolygon(const CanvasPoint* points, int count, std::uint32_t colour, std
                  float outlineWidth)
 {
     if (!currentCanvas || !points || count < 2) return;
+    tracePolygon(currentCanvas->context, points, count);
+    fillTracedPath(colour, outlineColour, outlineWidth);
+}
+
+void fillCurvePath(const CanvasPoint* points, int count, std::uint32_t colour, std::uint32_t outlineColour,
+                   float outlineWidth)
+{
+    if (!currentCanvas || !points || count < 4) return;
     auto& context = currentCanvas->context;
-    tracePolygon(context, points, count);
-    platform::fillPath(context, toArgb(colour, 255), FillRule::Alternate, outlineColour != 0);
-    if (outlineColour != 0)
-        platform::strokePath(context, toArgb(outlineColour, 255), outlineWidth, LineCap::Flat, LineJoin::Round);
-    keepCanvasStatus(*currentCanvas);
+    platform::beginPath(context);
+    platform::moveTo(context, points[0].x, points[0].y);
+    for (int i = 1; i + 2 < count; i += 3)
+        platform::curveTo(context, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x,
+                          points[i + 2].y);
+    platform::closePath(context);
+    fillTracedPath(colour, outlineColour, outlineWidth);
 }
 
 void fillPolygonVector(const std::vector<CanvasPoint>& points, std::uint32_t colour, std::uint32_t outlineColour,

@@ -41,6 +41,11 @@ void fillPolygon(const CanvasPoint (&points)[N], std::uint32_t colour, std::uint
 }
 void fillPolygonVector(const std::vector<CanvasPoint>& points, std::uint32_t colour, std::uint32_t outlineColour,
                        float outlineWidth);
+// A closed curve filled and outlined like fillPolygon: from points[0] through cubic Bézier
+// segments of three points each (two control points, then the end), closed by a straight line.
+// Points left over after the last whole segment are ignored.
+void fillCurvePath(const CanvasPoint* points, int count, std::uint32_t colour, std::uint32_t outlineColour,
+                   float outlineWidth);
 void drawDiamond(float cx, float cy, float r, std::uint32_t colour);
 
 // The canvas's own state, for painters that draw in a moved, turned or clipped frame.

@@ -38,6 +38,9 @@ inline constexpr std::uint32_t darkInk = 0x080A0B;
 inline constexpr std::uint32_t darkerInk = 0x050608;
 inline constexpr std::uint32_t greenAccent = 0x9BEA9A;
 inline constexpr std::uint32_t orangeAccent = 0xFF7938;
+// The squares of the chess board (the checkers board shares them).
+inline constexpr std::uint32_t lightSquareColour = 0xE7D6B4;
+inline constexpr std::uint32_t darkSquareColour = 0x545659;
 
 // cornerPen is the width of the accent strokes across the two cut corners.
 void drawPanel(float x, float y, float w, float h, std::uint32_t accent, float cornerPen = 1.3f);

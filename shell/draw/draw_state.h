@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/game_types.h"
 #include "platform/draw/draw_context.h"
 #include "platform/draw/pixel_image.h"
 #include "platform/draw/text_layout.h"
@@ -80,6 +81,24 @@ struct ScaledImageKey {
 };
 
 extern std::map<ScaledImageKey, platform::PixelImage> scaledImageCache;
+
+// Piece glyphs by what they show and their pixel size; each image is square and that size.
+struct GlyphKey {
+    GameKind kind = GameKind::Chess;
+    char letter = '.';
+    bool promoted = false;
+    bool shogiLetters = false; // the setting when drawn: letters instead of kanji
+    int pixelSize = 0;
+    auto operator<=>(const GlyphKey&) const = default;
+};
+
+extern std::map<GlyphKey, platform::PixelImage> glyphCache;
+// The shogi labels' bold face by whole design-unit size, made on first use.
+extern std::map<int, platform::Font> glyphLabelFonts;
+
+// Shogi pieces show letters instead of kanji (0/1); written by the settings page and the
+// analysis panel (game screens).
+extern std::uint8_t shogiLetters;
 
 // The rendered 1260 x 810 backdrop; empty until rendered.
 extern platform::PixelImage windowBackground;

@@ -30,7 +30,6 @@ void drawThinkingRing() { record("drawThinkingRing"); }
 void drawEffects() { record("drawEffects"); }
 void drawSoundMeter(bool) { record("drawSoundMeter"); }
 
-void drawPiece(GameKind, char, bool, float, float, float) { record("drawPiece"); }
 void drawTargetMarker(float, float, float, bool) { record("drawTargetMarker"); }
 void drawCaptureMarker(float, float, float, bool) { record("drawCaptureMarker"); }
 void drawSquareCursor(float, float, float, std::uint32_t) { record("drawSquareCursor"); }

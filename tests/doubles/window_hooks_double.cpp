@@ -68,10 +68,7 @@ void restoreDefaultBindings() { record("restoreDefaultBindings"); }
 void loadSettings() { record("loadSettings"); }
 void startOrbTextureThread() { record("startOrbTextureThread"); }
 void joinOrbTextureThread() { record("joinOrbTextureThread"); }
-void startSoundThread() { record("startSoundThread"); }
 void startGamepad() { record("startGamepad"); }
 void clearBoardThumbnails() { record("clearBoardThumbnails"); }
 void stopGamepad() { record("stopGamepad"); }
-void stopSoundThread() { record("stopSoundThread"); }
 void releaseOrbTextures() { record("releaseOrbTextures"); }
-void releasePieceGlyphs() { record("releasePieceGlyphs"); }
