@@ -9,24 +9,32 @@ endif()
 
 # Seams. A lower layer calls up only through declared functions that an upper layer defines:
 # tovrin_session calls the shell and the screens (core/*_services.h), the shell's window library
-# calls the screens still to come (shell/pending_hooks.h, shell/pending_painters.h). The data
-# such a seam shares is defined once, in the lower layer. Each world has exactly one provider of
-# the functions:
+# calls the game screen's board (shell/board_seams.h) and the screens still to come
+# (shell/pending_hooks.h, shell/pending_painters.h). The data such a seam shares is defined once,
+# in the lower layer. Each world has exactly one provider of every function:
 #   PROGRAM  tovrin_program_seams (shell/): the shell's services and the stand-ins of later parts,
-#            and SDL2's audio output for the sound player
-#   DOUBLES  tovrin_test_doubles (tests/doubles/): recording doubles, for the tests, a recording
-#            audio output among them
-# tovrin_link_seams(target PROGRAM|DOUBLES) links the target to its world's provider, whole, so
-# every seam is there whichever objects the linker pulls out of the libraries (an optimised build
-# pulls more of them than a debug one). Anything that links tovrin_session or tovrin_shell_window
-# links a provider this way; the pure libraries below need none, and their guards prove it.
+#            and SDL2's audio output for the sound player; with the real game screens
+#            (tovrin_screens_game: board input, the board painter, the command dispatcher)
+#   DOUBLES  tovrin_test_doubles and tovrin_screen_doubles (tests/doubles/): recording doubles,
+#            for the tests, a recording audio output among them
+#   SCREENS  tovrin_test_doubles with the real game screens: tests of the real board through the
+#            window procedure, with the engine worker and the session
+# tovrin_link_seams(target WORLD) links the target to its world's providers, whole, so every seam
+# is there whichever objects the linker pulls out of the libraries (an optimised build pulls more
+# of them than a debug one). Anything that links tovrin_session or tovrin_shell_window links a
+# provider this way; the pure libraries below need none, and their guards prove it.
 function(tovrin_link_seams target world)
   if(world STREQUAL "PROGRAM")
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_program_seams>")
+    target_link_libraries(${target} PRIVATE
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_program_seams>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screens_game>")
   elseif(world STREQUAL "DOUBLES")
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>")
+    target_link_libraries(${target} PRIVATE
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screen_doubles>")
+  elseif(world STREQUAL "SCREENS")
+    target_link_libraries(${target} PRIVATE
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screens_game>")
   else()
-    message(FATAL_ERROR "tovrin_link_seams: ${world} is neither PROGRAM nor DOUBLES")
+    message(FATAL_ERROR "tovrin_link_seams: ${world} is not PROGRAM, DOUBLES or SCREENS")
   endif()
 endfunction()
 
@@ -40,7 +48,7 @@ function(tovrin_guard library)
   set_target_properties(guard_${library} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/guards)
 endfunction()
 
-# tovrin_test(name SOURCES a.cpp ... LIBS lib ... [SEAMS PROGRAM|DOUBLES]): a GoogleTest program
+# tovrin_test(name SOURCES a.cpp ... LIBS lib ... [SEAMS PROGRAM|DOUBLES|SCREENS]): a GoogleTest program
 # registered with CTest.
 function(tovrin_test name)
   cmake_parse_arguments(T "" "SEAMS" "SOURCES;LIBS" ${ARGN})

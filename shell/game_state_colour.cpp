@@ -11,11 +11,16 @@ constexpr std::uint32_t winColour = 0x9BEA9A;
 
 std::uint32_t gameStateColour()
 {
-    switch (livePosition.result) {
-    case GameResult::Running: return livePosition.inCheck ? checkColour : runningColour;
+    return gameStateColourOf(livePosition);
+}
+
+std::uint32_t gameStateColourOf(const PositionState& position)
+{
+    switch (position.result) {
+    case GameResult::Running: return position.inCheck ? checkColour : runningColour;
     case GameResult::Draw: return drawColour;
     default: break;
     }
-    const std::int32_t winner = static_cast<std::int32_t>(livePosition.result) - 1;
+    const std::int32_t winner = static_cast<std::int32_t>(position.result) - 1;
     return gameMode == GameMode::PlayPersona && winner == aiSide ? checkColour : winColour;
 }

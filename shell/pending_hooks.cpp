@@ -25,11 +25,7 @@ void applyRemoteMoves() {}
 void shutdownLink() {}
 
 void dragSlider(int, int) {}
-int pickableSide(int) { return -1; }
 bool textEntryOpen() { return false; }
-bool moveChooserOpen() { return false; }
-void clearUserArrows(const std::string&) {}
-bool cancelPremoveTo(int) { return false; }
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 

@@ -46,15 +46,10 @@ void pollDiscovery();
 void applyRemoteMoves();
 void shutdownLink();
 
-// Game screen: sliders, pieces that may be picked up, arrows and keys.
+// Game screen: sliders and keys; the board's own hooks are shell/board_seams.h.
 void dragSlider(int command, int x);
-int pickableSide(int square);              // -1 when the piece there cannot be picked up
 bool textEntryOpen();
 extern std::int64_t promotionToastTime; // tick of the last forced shogi promotion, 0 none
-bool moveChooserOpen();
-void clearUserArrows(const std::string& positionText);
-// Removes the newest queued premove ending on the square; false when none.
-bool cancelPremoveTo(int square);
 extern std::int32_t userArrowColour; // 0..4, into userArrowPalette
 // The box the text entry has open; from PlayerNames on, single-line boxes.
 enum class TextEntryKind : std::int32_t { None = 0, PositionText = 1, PlayerNames = 2, TeamNames = 3, Invitation = 5, Alias = 6 };

@@ -5,8 +5,6 @@
 void refreshCandidatePanel() {}
 void drawLeftPanel() {}
 void drawGamePanel() {}
-void drawBoard(const BoardView&) {}
-void drawPlayerBar(const BoardView&, std::int32_t, float) {}
 void drawOverlayScreen() {}
 void drawLeaveTournamentDialog() {}
 
@@ -14,10 +12,6 @@ void drawPersonaOverlay() {}
 void drawThinkingRing() {}
 void drawEffects() {}
 void drawSoundMeter(bool) {}
-
-void drawTargetMarker(float, float, float, bool) {}
-void drawCaptureMarker(float, float, float, bool) {}
-void drawSquareCursor(float, float, float, std::uint32_t) {}
 
 void drawTextEntryBox(float, float, float, float) {}
 

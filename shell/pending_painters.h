@@ -11,28 +11,15 @@
 #include <vector>
 
 #include "core/game_types.h"
+#include "shell/board_seams.h"
 
 // ---- Painters --------------------------------------------------------------------------------
 
-// What the board painter and the player bars draw, built by the frame: the live game, a previewed
-// history node or the position editor's board is handed over, never swapped into the live game.
-struct BoardView {
-    const PositionState& position;
-    std::int32_t node = 0;           // the node the position stands for (0 for the editor's board)
-    std::int32_t selection = -1;     // the selected square, -1 none
-    GameKind kind = GameKind::Chess;
-    std::int32_t width = 8;          // cells per row
-    bool flipped = false;
-    std::int64_t animationStart = 0; // start tick of the last move's slide, 0 none
-};
-
-// Game screen: the candidate-moves snapshot taken before a frame, the side panels, the board,
-// the player bars and the full-page screens.
+// Game screen: the candidate-moves snapshot taken before a frame, the side panels and the
+// full-page screens. The board and the player bars are shell/board_seams.h.
 void refreshCandidatePanel();
 void drawLeftPanel();
 void drawGamePanel();
-void drawBoard(const BoardView& view);
-void drawPlayerBar(const BoardView& view, std::int32_t side, float y);
 void drawOverlayScreen();
 void drawLeaveTournamentDialog();
 
@@ -41,12 +28,6 @@ void drawPersonaOverlay();
 void drawThinkingRing();
 void drawEffects();
 void drawSoundMeter(bool animated);
-
-// Markers on one board square, centred at (cx, cy) with the square's size.
-void drawTargetMarker(float cx, float cy, float size, bool highContrast);
-void drawCaptureMarker(float cx, float cy, float size, bool highContrast);
-// The cursor on the square whose top-left corner is (x, y).
-void drawSquareCursor(float x, float y, float size, std::uint32_t colour);
 
 // The text-entry box itself, drawn over the field its prompt leaves for it (canvas units).
 void drawTextEntryBox(float x, float y, float w, float h);

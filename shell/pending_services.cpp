@@ -1,21 +1,12 @@
 // The program's stand-ins for what the game logic asks of the game screens, the tournament
-// screens and the Link client, until those parts exist; their data is defined in core.
+// screens and the Link client, until those parts exist; their data is defined in core. Board
+// input and the command dispatcher are screens/game's own.
 #include "core/game_screen_services.h"
 #include "core/link_client_services.h"
 #include "core/position_editor_services.h"
 #include "core/shell_services.h"
 #include "core/tournament_screen_services.h"
 
-void clearBoardInput()
-{
-    clearSelection();
-    premoveQueue.clear();
-    clickQueue.clear();
-    requestRepaint();
-}
-
-void onBoardClick(std::int32_t) {}
-std::int32_t localControlledSide() { return -1; }
 void moveFeedback(const BoardEvent&) {}
 void boardEventFeedback(BoardEventKind, std::int32_t, char, std::int32_t) {}
 std::int32_t effectSpeedClass()
@@ -26,7 +17,6 @@ bool judgeTrainingMove(std::int32_t) { return true; }
 void findOpeningSlip() {}
 std::u16string resultReasonText() { return {}; }
 void resetPanelCounters() {}
-void runCommand(CommandId) {}
 
 void setRunAiMatches(bool on)
 {

@@ -11,11 +11,13 @@
 #include "core/session/game_session.h"
 #include "core/shell_services.h"
 #include "core/text_util.h"
+#include "shell/board_seams.h"
 #include "shell/draw/back_buffer.h"
 #include "shell/draw/backdrop_glow.h"
 #include "shell/draw/canvas.h"
 #include "shell/draw/chrome.h"
 #include "shell/draw/offscreen.h"
+#include "shell/draw/shapes.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
@@ -95,26 +97,6 @@ void copyToFrame(const FrameUpdate& area)
     }
 }
 
-void drawSelectionCorners(CanvasPoint corner, float size)
-{
-    const float length = 0.28f * size;
-    const float left = corner.x + 3;
-    const float top = corner.y + 3;
-    const float right = corner.x + size - 3;
-    const float bottom = corner.y + size - 3;
-    const auto stroke = [](float x1, float y1, float x2, float y2) {
-        drawLine(x1, y1, x2, y2, selectionCorners, 3, 255);
-    };
-    stroke(left, top, left + length, top);
-    stroke(left, top, left, top + length);
-    stroke(right, top, right - length, top);
-    stroke(right, top, right, top + length);
-    stroke(left, bottom, left + length, bottom);
-    stroke(left, bottom, left, bottom - length);
-    stroke(right, bottom, right - length, bottom);
-    stroke(right, bottom, right, bottom - length);
-}
-
 bool continuesJumpPath(const LegalMove& move)
 {
     if (jumpPath.empty()) return true;
@@ -147,7 +129,7 @@ void drawSelectionOverlay()
     if (selectedSquare >= 0 && selectedSquare < cells) {
         const CanvasPoint corner = boardCellCorner(selectedSquare);
         strokeRect(corner.x + 2, corner.y + 2, size - 4, size - 4, selectionOutline, 4);
-        drawSelectionCorners(corner, size);
+        strokeCornerBrackets(corner.x, corner.y, size, 3, 0.28f * size, selectionCorners, 3);
         if (showLegalMoves && !isEngineTurn()) drawLegalTargets(size);
     }
     if (keyCursor >= 0 && keyCursor < cells) {

@@ -65,11 +65,27 @@ void fillRect(float x, float y, float w, float h, std::uint32_t colour, int alph
 
 void strokeRect(float x, float y, float w, float h, std::uint32_t colour, float penWidth)
 {
+    strokeRect(x, y, w, h, colour, penWidth, 255);
+}
+
+void strokeRect(float x, float y, float w, float h, std::uint32_t colour, float penWidth, int alpha)
+{
     if (!currentCanvas) return;
     auto& context = currentCanvas->context;
     platform::beginPath(context);
     platform::addRectangle(context, x, y, w, h);
-    platform::strokePath(context, toArgb(colour, 255), penWidth, LineCap::Flat, LineJoin::Miter);
+    platform::strokePath(context, toArgb(colour, alpha), penWidth, LineCap::Flat, LineJoin::Miter);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void strokePolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha)
+{
+    if (!currentCanvas || !points || count < 2) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    platform::moveTo(context, points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i) platform::lineTo(context, points[i].x, points[i].y);
+    platform::strokePath(context, toArgb(colour, alpha), penWidth, LineCap::Flat, LineJoin::Miter);
     keepCanvasStatus(*currentCanvas);
 }
 
@@ -194,6 +210,12 @@ CanvasPoint canvasToDevice(float x, float y)
     if (!currentCanvas) return {x, y};
     const platform::DrawPoint p = platform::userToDevice(currentCanvas->context, {x, y});
     return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+void setCanvasSmoothing(bool on)
+{
+    if (!currentCanvas) return;
+    platform::setDrawAntialias(currentCanvas->context, on);
 }
 
 void clipCanvasRect(float x, float y, float w, float h)

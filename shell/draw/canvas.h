@@ -24,6 +24,7 @@ std::uint32_t toArgb(std::uint32_t colour, int alpha);
 
 void fillRect(float x, float y, float w, float h, std::uint32_t colour, int alpha);
 void strokeRect(float x, float y, float w, float h, std::uint32_t colour, float penWidth);
+void strokeRect(float x, float y, float w, float h, std::uint32_t colour, float penWidth, int alpha);
 // Round caps at both ends.
 void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour, float penWidth, int alpha);
 // An outline colour of 0 draws no outline; the outline is always at full alpha.
@@ -46,6 +47,8 @@ void fillPolygonVector(const std::vector<CanvasPoint>& points, std::uint32_t col
 // Points left over after the last whole segment are ignored.
 void fillCurvePath(const CanvasPoint* points, int count, std::uint32_t colour, std::uint32_t outlineColour,
                    float outlineWidth);
+// An open line through the points with mitred joins and flat ends.
+void strokePolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha);
 void drawDiamond(float cx, float cy, float r, std::uint32_t colour);
 
 // The canvas's own state, for painters that draw in a moved, turned or clipped frame.
@@ -59,6 +62,8 @@ void rotateCanvas(float degrees); // clockwise on screen
 void shearCanvas(float shearX);   // x' = x + shearX y
 void resetCanvasTransform();      // canvas units become device pixels
 CanvasPoint canvasToDevice(float x, float y);
+// Anti-aliased drawing on (the default) or off, for edges that must fall on whole pixels.
+void setCanvasSmoothing(bool on);
 void clipCanvasRect(float x, float y, float w, float h);
 void resetCanvasClip();
 // Replaces every pixel inside the clip with the colour at the alpha.

@@ -57,3 +57,21 @@ void strokeArc(float cx, float cy, float r, float startDegrees, float sweepDegre
     platform::strokePath(context, toArgb(colour, alpha), penWidth, platform::LineCap::Flat, platform::LineJoin::Miter);
     keepCanvasStatus(*currentCanvas);
 }
+
+void strokeCornerBrackets(float x, float y, float size, float inset, float length, std::uint32_t colour,
+                          float penWidth)
+{
+    const float left = x + inset;
+    const float top = y + inset;
+    const float right = x + size - inset;
+    const float bottom = y + size - inset;
+    const auto stroke = [&](float x1, float y1, float x2, float y2) { drawLine(x1, y1, x2, y2, colour, penWidth, 255); };
+    stroke(left, top, left + length, top);
+    stroke(left, top, left, top + length);
+    stroke(right, top, right - length, top);
+    stroke(right, top, right, top + length);
+    stroke(left, bottom, left + length, bottom);
+    stroke(left, bottom, left, bottom - length);
+    stroke(right, bottom, right - length, bottom);
+    stroke(right, bottom, right, bottom - length);
+}

@@ -14,3 +14,7 @@ void strokeChamferedRect(float x, float y, float w, float h, std::uint32_t colou
 // Degrees, 0 along +x, positive sweep clockwise on screen.
 void strokeArc(float cx, float cy, float r, float startDegrees, float sweepDegrees, std::uint32_t colour,
                float penWidth, int alpha);
+// Two strokes of the given length along the edges at each corner of the square (x, y, size),
+// inset from the corner: the brackets of a selected square.
+void strokeCornerBrackets(float x, float y, float size, float inset, float length, std::uint32_t colour,
+                          float penWidth);

@@ -1,26 +1,5 @@
 #include "tests/doubles/recording.h"
 
-// Does what the real one promises to the game logic, so that state checks after it hold.
-void clearBoardInput()
-{
-    clearSelection();
-    premoveQueue.clear();
-    clickQueue.clear();
-    sceneDirty = 1;
-    boardDirty = 1;
-    ++serviceCalls.boardInputClears;
-}
-
-void onBoardClick(std::int32_t square)
-{
-    serviceCalls.boardClicks.push_back(square);
-}
-
-std::int32_t localControlledSide()
-{
-    return serviceReplies.localControlledSide;
-}
-
 void moveFeedback(const BoardEvent& event)
 {
     serviceCalls.feedbackEvents.push_back(event);
@@ -55,9 +34,4 @@ std::u16string resultReasonText()
 void resetPanelCounters()
 {
     ++serviceCalls.panelCounterResets;
-}
-
-void runCommand(CommandId command)
-{
-    serviceCalls.commands.push_back(command);
 }

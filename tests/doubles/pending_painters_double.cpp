@@ -8,20 +8,11 @@ void record(const char* painter)
 {
     serviceCalls.painters.emplace_back(painter);
 }
-
-void recordBoard(const char* painter, const BoardView& view)
-{
-    record(painter);
-    serviceCalls.drawnBoards.push_back(
-        {painter, view.position.board, view.node, view.selection, view.flipped, view.animationStart});
-}
 } // namespace
 
 void refreshCandidatePanel() { record("refreshCandidatePanel"); }
 void drawLeftPanel() { record("drawLeftPanel"); }
 void drawGamePanel() { record("drawGamePanel"); }
-void drawBoard(const BoardView& view) { recordBoard("drawBoard", view); }
-void drawPlayerBar(const BoardView& view, std::int32_t, float) { recordBoard("drawPlayerBar", view); }
 void drawOverlayScreen() { record("drawOverlayScreen"); }
 void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
 
@@ -29,10 +20,6 @@ void drawPersonaOverlay() { record("drawPersonaOverlay"); }
 void drawThinkingRing() { record("drawThinkingRing"); }
 void drawEffects() { record("drawEffects"); }
 void drawSoundMeter(bool) { record("drawSoundMeter"); }
-
-void drawTargetMarker(float, float, float, bool) { record("drawTargetMarker"); }
-void drawCaptureMarker(float, float, float, bool) { record("drawCaptureMarker"); }
-void drawSquareCursor(float, float, float, std::uint32_t) { record("drawSquareCursor"); }
 
 void drawTextEntryBox(float, float, float, float) { record("drawTextEntryBox"); }
 

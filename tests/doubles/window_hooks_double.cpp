@@ -47,20 +47,7 @@ void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
 
 void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
-int pickableSide(int square)
-{
-    const bool occupied = square >= 0 && static_cast<std::size_t>(square) < livePosition.board.size() &&
-                          livePosition.board[static_cast<std::size_t>(square)] != '.';
-    return occupied ? serviceReplies.pickableSide : -1;
-}
 bool textEntryOpen() { return serviceReplies.textEntryOpen; }
-bool moveChooserOpen() { return serviceReplies.moveChooserOpen; }
-void clearUserArrows(const std::string& positionText) { serviceCalls.clearedArrows.push_back(positionText); }
-bool cancelPremoveTo(int square)
-{
-    record("cancelPremoveTo " + std::to_string(square));
-    return serviceReplies.cancelPremoveTo;
-}
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
 

@@ -1,0 +1,71 @@
+// What screens/game gives the rest of the program, as recording doubles: board input, the
+// command dispatcher, the board painter with its markers and the player bars. Tests of the real
+// board link screens/game in their place (tovrin_link_seams SCREENS).
+#include "core/live_game.h"
+#include "shell/board_seams.h"
+#include "tests/doubles/recording.h"
+
+namespace {
+void record(const char* painter)
+{
+    serviceCalls.painters.emplace_back(painter);
+}
+
+void recordHook(std::string call)
+{
+    serviceCalls.hookCalls.push_back(std::move(call));
+}
+
+void recordBoard(const char* painter, const BoardView& view)
+{
+    record(painter);
+    serviceCalls.drawnBoards.push_back(
+        {painter, view.position.board, view.node, view.selection, view.flipped, view.animationStart});
+}
+} // namespace
+
+// Does what the real one promises to the game logic, so that state checks after it hold.
+void clearBoardInput()
+{
+    clearSelection();
+    premoveQueue.clear();
+    clickQueue.clear();
+    sceneDirty = 1;
+    boardDirty = 1;
+    ++serviceCalls.boardInputClears;
+}
+
+void onBoardClick(std::int32_t square)
+{
+    serviceCalls.boardClicks.push_back(square);
+}
+
+std::int32_t localControlledSide()
+{
+    return serviceReplies.localControlledSide;
+}
+
+void runCommand(CommandId command)
+{
+    serviceCalls.commands.push_back(command);
+}
+
+int pickableSide(int square)
+{
+    const bool occupied = square >= 0 && static_cast<std::size_t>(square) < livePosition.board.size() &&
+                          livePosition.board[static_cast<std::size_t>(square)] != '.';
+    return occupied ? serviceReplies.pickableSide : -1;
+}
+bool moveChooserOpen() { return serviceReplies.moveChooserOpen; }
+void clearUserArrows(const std::string& positionText) { serviceCalls.clearedArrows.push_back(positionText); }
+bool cancelPremoveTo(int square)
+{
+    recordHook("cancelPremoveTo " + std::to_string(square));
+    return serviceReplies.cancelPremoveTo;
+}
+
+void drawBoard(const BoardView& view) { recordBoard("drawBoard", view); }
+void drawPlayerBar(const BoardView& view, std::int32_t, float) { recordBoard("drawPlayerBar", view); }
+void drawTargetMarker(float, float, float, bool) { record("drawTargetMarker"); }
+void drawCaptureMarker(float, float, float, bool) { record("drawCaptureMarker"); }
+void drawSquareCursor(float, float, float, std::uint32_t) { record("drawSquareCursor"); }

@@ -1,0 +1,95 @@
+// A live game at the board for the game screens' tests: the session and the window state reset,
+// the canvas at its own size, and helpers that reach squares through synthetic mouse events.
+#pragma once
+
+#include <string>
+
+#include "core/game_screen_services.h"
+#include "core/live_game.h"
+#include "core/text_util.h"
+#include "screens/game/game_screen_state.h"
+#include "shell/draw/board_geometry.h"
+#include "shell/draw/chrome.h"
+#include "shell/pending_hooks.h"
+#include "shell/pending_painters.h"
+#include "shell/window_procedure.h"
+#include "tests/support/live_game_harness.h"
+
+class BoardTest : public LiveGameTest {
+protected:
+    void SetUp() override
+    {
+        LiveGameTest::SetUp();
+        resetBoardState();
+    }
+
+    static void resetBoardState()
+    {
+        canvasPlace = canvasPlacement(1260, 810);
+        windowPointer = PointerState{};
+        hitRegions.clear();
+        screenState = ScreenState::Game;
+        textEntryKind = TextEntryKind::None;
+        premovesOn = 1;
+        showLegalMoves = 1;
+        showThreats = 0;
+        hidePieces = 0;
+        keyCursor = -1;
+        promotionToastTime = 0;
+        userArrows.clear();
+        motionLevel = 0; // no slides: renders are the same on every run
+        reducedMotion = 0;
+    }
+
+    // Centre of board index square in window pixels (the window is the canvas's own size).
+    static int pixelX(int square)
+    {
+        const CanvasPoint corner = boardCellCorner(square, boardWidth, boardFlipped != 0);
+        return static_cast<int>(corner.x + 0.5f * boardCellSize(boardWidth));
+    }
+    static int pixelY(int square)
+    {
+        const CanvasPoint corner = boardCellCorner(square, boardWidth, boardFlipped != 0);
+        return static_cast<int>(corner.y + 0.5f * boardCellSize(boardWidth));
+    }
+
+    static void send(platform::WindowEventKind kind, int x, int y, int button = 1)
+    {
+        platform::WindowEvent event;
+        event.kind = kind;
+        event.x = x;
+        event.y = y;
+        event.button = button;
+        event.clicks = 1;
+        handleWindowEvent(event, tickCount());
+    }
+
+    // A press and a release on the square: a click.
+    static void clickSquare(int square)
+    {
+        send(platform::WindowEventKind::MouseDown, pixelX(square), pixelY(square));
+        send(platform::WindowEventKind::MouseUp, pixelX(square), pixelY(square));
+    }
+
+    // A press on one square, the pointer moved to another, the release there: drag and drop.
+    static void dragPiece(int from, int to)
+    {
+        send(platform::WindowEventKind::MouseDown, pixelX(from), pixelY(from));
+        send(platform::WindowEventKind::MouseMove, pixelX(to), pixelY(to));
+        send(platform::WindowEventKind::MouseUp, pixelX(to), pixelY(to));
+    }
+
+    // A click on whatever region carries the command in the last painted frame; false when none does.
+    static bool clickCommand(CommandId command)
+    {
+        for (const HitRegion& region : hitRegions) {
+            if (region.command != command) continue;
+            const int x = static_cast<int>(region.x + region.width / 2);
+            const int y = static_cast<int>(region.y + region.height / 2);
+            send(platform::WindowEventKind::MouseDown, x, y);
+            send(platform::WindowEventKind::MouseUp, x, y);
+            return true;
+        }
+        return false;
+    }
+};
