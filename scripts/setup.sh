@@ -14,6 +14,11 @@ packages=(
   clang libclang-rt-14-dev
 )
 
+# `setup.sh --look` adds what scripts/screenshot.sh drives and captures the real window with.
+if [ "${1:-}" = "--look" ]; then
+  packages+=(xdotool imagemagick)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -49,6 +49,7 @@ void buildStaticLayer()
         drawBoardFrame();
         drawPortraitCard();
     });
+    platform::markOpaqueIfSo(staticLayerBitmap);
 }
 
 void rebuildMarginPattern(const MarginPatternKey& key)
@@ -80,13 +81,21 @@ void drawLetterbox()
     const MarginPatternKey key{static_cast<int>(width) + 1, static_cast<int>(height) + 1,
                                static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top))};
     if (marginPattern.image.pixels.empty() || key != marginPattern.key) rebuildMarginPattern(key);
-    drawImageRect(marginPattern.image, left, top, 2.0f * static_cast<float>(marginPattern.image.width),
-                  2.0f * static_cast<float>(marginPattern.image.height), platform::ImageFilter::Nearest);
-
-    fillRect(left, top, -left, height, darkerInk, marginDarkAlpha);
-    fillRect(canvasWidth, top, width + left - canvasWidth, height, darkerInk, marginDarkAlpha);
-    fillRect(0, top, canvasWidth, -top, darkerInk, marginDarkAlpha);
-    fillRect(0, canvasHeight, canvasWidth, height + top - canvasHeight, darkerInk, marginDarkAlpha);
+    // The margins around the canvas; the opaque static layer covers everything inside it.
+    const float margins[4][4] = {{left, top, -left, height},
+                                 {canvasWidth, top, width + left - canvasWidth, height},
+                                 {0, top, canvasWidth, -top},
+                                 {0, canvasHeight, canvasWidth, height + top - canvasHeight}};
+    for (const auto& m : margins) {
+        if (!(m[2] > 0) || !(m[3] > 0)) continue;
+        // Drawn only where it shows: a whole-client pattern costs a full-frame blit at large sizes.
+        saveCanvasState();
+        clipCanvasRect(m[0], m[1], m[2], m[3]);
+        drawImageRect(marginPattern.image, left, top, 2.0f * static_cast<float>(marginPattern.image.width),
+                      2.0f * static_cast<float>(marginPattern.image.height), platform::ImageFilter::Nearest);
+        restoreCanvasState();
+    }
+    for (const auto& m : margins) fillRect(m[0], m[1], m[2], m[3], darkerInk, marginDarkAlpha);
 
     const std::uint32_t colour = gameStateColour();
     drawLine(-0.5f, 0, -0.5f, canvasHeight, colour, 1.5f, edgeLineAlpha);

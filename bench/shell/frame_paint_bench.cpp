@@ -1,6 +1,7 @@
-// What painting the main window costs offscreen, at the canvas's own size and at 2560 x 1440:
-// a full render, a board-only render, selecting a piece on an idle board, and an animation
-// frame that only copies the composite and draws the per-frame layers.
+// What painting the main window costs offscreen, at the canvas's own size and at 2560 x 1440,
+// with the real board painter and a full set of pieces: a full render, a board-only render,
+// selecting a piece on an idle board, and an animation frame that only copies the composite and
+// draws the per-frame layers.
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -34,7 +35,9 @@ void timeFrames(benchmark::State& state, void (*setUp)(), void (*step)())
     gameKind = GameKind::Chess;
     gameMode = GameMode::PlayPersona;
     livePosition = PositionState{};
-    livePosition.board[52] = 'P';
+    // The chess start: every piece glyph of the game on the board, and a last move to mark.
+    const std::string start = "rnbqkbnrpppppppp................................PPPPPPPPRNBQKBNR";
+    livePosition.board.replace(0, start.size(), start);
     selectedSquare = -1;
     sceneDirty = boardDirty = 1;
     composeFrame(width, height);

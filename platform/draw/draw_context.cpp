@@ -246,6 +246,8 @@ void drawImage(DrawContext& context, const PixelImage& image, double x, double y
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, image.width, image.height);
     cairo_clip(cr);
+    // An opaque image at full opacity gives the same pixels copied as blended, and copies faster.
+    if (image.opaque && opacity >= 1.0) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint_with_alpha(cr, std::min(1.0, opacity));
     cairo_restore(cr);
     cairo_surface_destroy(source);

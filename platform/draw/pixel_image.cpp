@@ -1,5 +1,6 @@
 #include "platform/draw/pixel_image.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -69,6 +70,16 @@ std::optional<PixelImage> readPng(const std::filesystem::path& path)
     cairo_surface_destroy(loaded);
     if (!ok) return std::nullopt;
     return result;
+}
+
+} // namespace platform
+
+namespace platform {
+
+void markOpaqueIfSo(PixelImage& image)
+{
+    image.opaque = !image.pixels.empty() &&
+                   std::all_of(image.pixels.begin(), image.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
 }
 
 } // namespace platform

@@ -15,10 +15,15 @@ struct PixelImage {
     std::vector<std::uint32_t> pixels; // width x height
     // Tells images apart for caches keyed by image: every made or loaded image gets a new one.
     std::uint64_t serial = 0;
+    // Every pixel is fully opaque, so drawing it at full opacity is a copy, not a blend.
+    bool opaque = false;
 };
 
 // Throws std::runtime_error("validation") for a negative or oversized extent.
 PixelImage makePixelImage(int width, int height, std::uint32_t fill = 0);
+
+// Sets opaque when every pixel's alpha is 255 (after the image was painted), else clears it.
+void markOpaqueIfSo(PixelImage& image);
 
 // False when the file cannot be written.
 bool writePng(const PixelImage& image, const std::filesystem::path& path);

@@ -369,7 +369,11 @@ void drawBoard(const BoardView& view)
     f.engineTurn = engineToMove(view.position);
     if (view.position.board.size() < static_cast<std::size_t>(f.cells)) return;
 
-    fillRect(boardLeft - 4, boardTop - 4, boardSide + 8, boardSide + 8, dark, 255);
+    // The dark surround; the opaque texture covers the rest, so only the 4-unit ring is filled.
+    fillRect(boardLeft - 4, boardTop - 4, boardSide + 8, 4, dark, 255);
+    fillRect(boardLeft - 4, boardTop + boardSide, boardSide + 8, 4, dark, 255);
+    fillRect(boardLeft - 4, boardTop, 4, boardSide, dark, 255);
+    fillRect(boardLeft + boardSide, boardTop, 4, boardSide, dark, 255);
     setCanvasSmoothing(false);
     drawBoardTexture();
     drawCellLayer(f);

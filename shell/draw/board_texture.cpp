@@ -66,6 +66,7 @@ platform::PixelImage renderBoardTexture(bool shogi, bool contrast)
             row[c] = 0xFF000000u | rgbPack(red + d, green + d, blue + d);
         }
     }
+    image.opaque = true;
     return image;
 }
 } // namespace

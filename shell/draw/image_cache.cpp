@@ -20,6 +20,7 @@ platform::PixelImage scaledCopy(const platform::PixelImage& image, int width, in
     platform::PixelImage scaled = platform::makePixelImage(width, height);
     platform::DrawContext context = platform::openDrawContext(scaled);
     platform::drawImage(context, image, 0, 0, width, height, platform::ImageFilter::Bilinear, 1.0);
+    scaled.opaque = image.opaque; // the edges pad outwards, so an opaque image scales opaque
     return scaled;
 }
 } // namespace
