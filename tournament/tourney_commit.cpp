@@ -1,5 +1,7 @@
 #include "tournament/tourney_commit.h"
 
+#include <algorithm>
+
 #include "core/text_util.h"
 #include "tournament/tourney_hooks.h"
 #include "tournament/tourney_resolve.h"
@@ -37,6 +39,14 @@ bool revertEntry(Tourney& copy, const TourneyLogEntry& entry)
     }
     return true; // an unknown kind is dropped without change
 }
+// What a change can do that the tournament text refuses; only a hostile text read earlier
+// leads there, and installing it would leave a journal and files that no longer open.
+bool staysReadable(const Tourney& copy, const Resolved& resolution)
+{
+    const bool revisionsFit = std::all_of(copy.games.begin(), copy.games.end(),
+                                          [](const TourneyGame& game) { return game.revision <= maxGameRevision; });
+    return revisionsFit && !pairsAnEntrantWithItself(resolution);
+}
 } // namespace
 
 std::uint8_t& withdrawnFlag(Tourney& tourney, LogKind kind, std::int32_t index)
@@ -71,6 +81,7 @@ bool commitTourney(Tourney copy)
         tourneyConflictBout = resolution.firstConflict;
         return false;
     }
+    if (!staysReadable(copy, resolution)) return false;
     assignTables(copy);
     copy.revision += 1;
     if (!journalTourney(copy)) return false;

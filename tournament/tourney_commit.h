@@ -29,7 +29,9 @@ std::uint8_t& withdrawnFlag(Tourney& tourney, LogKind kind, std::int32_t index);
 void appendLogEntry(Tourney& tourney, const TourneyLogEntry& entry);
 
 // Installs the copy as currentTourney; false (and nothing changed) on a conflict, whose bout
-// goes to tourneyConflictBout, or when the journal refuses the copy. Revision rises by two.
+// goes to tourneyConflictBout, when the journal refuses the copy, or when the copy has left what
+// the tournament text holds (a hostile text read earlier can lead there: an entrant paired with
+// itself, a game revision past its maximum). Revision rises by two.
 bool commitTourney(Tourney copy);
 // The same, and the status line says a later match depends on it when it is refused.
 bool commitTourneyOrShowStatus(Tourney copy);

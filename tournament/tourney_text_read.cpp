@@ -348,10 +348,7 @@ Tourney parseTourney(std::string_view text)
     checkStart(t);
     Resolved resolution;
     resolve(t, resolution);
-    requireValid(resolution.firstConflict < 0);
-    // Pairings that resolution made from these sources must hold as well as the stored ones:
-    // a hostile text could pair an entrant with itself, which this reader would refuse later.
-    checkBoutGames(t);
+    requireValid(resolution.firstConflict < 0 && !pairsAnEntrantWithItself(resolution));
     return std::move(state.tourney);
 }
 } // namespace

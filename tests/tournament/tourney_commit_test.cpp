@@ -63,6 +63,32 @@ TEST(TourneyCommitTest, RefusedCommitChangesNothing)
     EXPECT_EQ(currentResolved.revision, before.revision);
 }
 
+TEST(TourneyCommitTest, HostileStructureThatWouldPairAnEntrantWithItselfIsRefused)
+{
+    // As a text may hold it: the winner of bout 0 meets seed 0 again in bout 1.
+    Tourney tourney = makeRoster(TourneyFormat::Knockout, 2);
+    tourney.started = 1;
+    addBout(tourney, BoutStage::Bracket, 0, -1, sourceSeed, 0, sourceSeed, 1);
+    tourney.final = addBout(tourney, BoutStage::Bracket, 1, -1, winnerSource(0), -1, sourceSeed, 0);
+    installTourney(tourney);
+    const Tourney before = currentTourney;
+    EXPECT_EQ(recordResult(0, 0, -1, false), RecordStatus::CommitRefused);
+    EXPECT_EQ(currentTourney, before);
+    EXPECT_TRUE(tourneyHookCalls.journalled.empty());
+    EXPECT_EQ(recordResult(0, 2, -1, false), RecordStatus::Recorded) << "the other winner is someone else";
+}
+
+TEST(TourneyCommitTest, GameRevisionPastWhatTheTextHoldsIsRefused)
+{
+    installTourney(startedEvent(TourneyFormat::Knockout, 4));
+    currentGame(0).revision = maxGameRevision;
+    const Tourney before = currentTourney;
+    EXPECT_EQ(recordResult(0, 0, -1, false), RecordStatus::CommitRefused);
+    EXPECT_EQ(currentTourney, before);
+    currentGame(0).revision = maxGameRevision - 1;
+    EXPECT_EQ(recordResult(0, 0, -1, false), RecordStatus::Recorded);
+}
+
 TEST(TourneyCommitTest, SecondJournalFailureInstallsWithoutPublishing)
 {
     installTourney(startedEvent(TourneyFormat::Knockout, 4));

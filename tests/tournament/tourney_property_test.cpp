@@ -452,6 +452,7 @@ TEST_P(TourneyPropertyTest, StartLaysOutTheFormatAndPlayingItOutCrownsOneChampio
 
         const Resolved state = playOut(tourney, random);
         EXPECT_EQ(state.firstConflict, -1);
+        EXPECT_FALSE(pairsAnEntrantWithItself(state));
         EXPECT_LE(tourney.games.size(), static_cast<std::size_t>(maxGames));
         checkStandings(tourney, state);
         checkFinished(tourney, state, entrants);

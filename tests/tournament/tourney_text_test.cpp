@@ -273,6 +273,10 @@ TEST(TourneyTextTest, ReaderRefusesMalformedAndInconsistentTexts)
         {"a conflict: a result where sources pair others",
          started + replaceAll(bouts, "0 2 -1 -1 -1 -1 -1 0", "0 2 -1 -1 0 1 -1 0") + games +
              "game 2 0 0 1 0 0 0 0 0 0\n"},
+        {"a bout of one seed against itself", started + bouts + games + "bout 1 0 -1 -1 -1 2 2 -1 -1 -1 0\n"},
+        {"a team match of a team that fields no one against itself",
+         replaceAll(replaceAll(duals, "player 1 0 1 B\n", "player 1 1 1 B\n"), "player 1 0 1 D\n", "player 1 1 1 D\n") +
+             dualsGames + "bout 1 0 -1 -1 -1 1 1 -1 -1 -1 0\n"},
         {"an entrant that the sources pair with itself",
          started + "bout 1 0 -1 -1 -1 0 3 0 3 -1 0\nbout 1 0 -1 -1 -1 1 2 1 2 -1 0\nbout 1 1 -1 0 -1 -1 0 -1 -1 -1 0\n" +
              replaceAll(games, "0 1 -1 0", "0 1 0 0")},
