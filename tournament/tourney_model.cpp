@@ -11,14 +11,19 @@ bool teamWithdrawn(const Tourney& tourney, std::int32_t team)
 bool seatAbsent(const Tourney& tourney, std::int32_t game, int colour)
 {
     const TourneyGame& g = tourney.games[static_cast<std::size_t>(game)];
-    const std::int32_t player = colour == 0 ? g.white : g.black;
+    const std::int32_t player = seatPlayer(g, colour);
     if (player < 0 || player >= static_cast<std::int32_t>(tourney.players.size())) return true;
     if (tourney.players[static_cast<std::size_t>(player)].withdrawn) return true;
     if (!isTeamTourney(tourney) || g.bout < 0) return false;
+    return teamWithdrawn(tourney, seatEntrant(tourney, g, colour));
+}
+
+std::int32_t seatEntrant(const Tourney& tourney, const TourneyGame& game, int colour)
+{
     // White sits for the bout's side `swapped`, black for the other side.
-    const Bout& bout = tourney.bouts[static_cast<std::size_t>(g.bout)];
-    const int side = colour == 0 ? g.swapped : 1 - g.swapped;
-    return teamWithdrawn(tourney, side == 0 ? bout.entrantA : bout.entrantB);
+    const Bout& bout = tourney.bouts[static_cast<std::size_t>(game.bout)];
+    const int side = colour == 0 ? game.swapped : 1 - game.swapped;
+    return side == 0 ? bout.entrantA : bout.entrantB;
 }
 
 TourneyResult effectiveResult(const Tourney& tourney, std::int32_t game)

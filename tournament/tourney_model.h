@@ -23,6 +23,11 @@ inline constexpr std::int32_t maxTeamSize = 16;
 inline constexpr std::int32_t maxAdvance = 8;
 inline constexpr std::int32_t maxTeamColours = 8;
 inline constexpr std::int32_t maxAiLevel = 5;
+inline constexpr std::int32_t maxTables = 999; // table numbers run from 1; 0 is no table
+inline constexpr std::int32_t maxRound = 64;
+inline constexpr std::int32_t maxBoard = 16;    // a game's board within its bout
+inline constexpr std::int32_t maxTieBreakOrder = 2;
+inline constexpr std::uint32_t maxGameRevision = 1'000'000'000;
 
 enum class TourneyFormat : std::int32_t {
     Knockout = 0,    // single elimination
@@ -151,6 +156,26 @@ struct TourneyLogEntry {
     friend bool operator==(const TourneyLogEntry&, const TourneyLogEntry&) = default;
 };
 
+// A seat in a substitution's log values: side 0 the white seat, 1 the black seat; player -1 is
+// an empty seat. Encoded as side * 1024 + player, so an empty black seat is 1023.
+struct SubstitutionSeat {
+    int side = 0;
+    std::int32_t player = -1;
+
+    friend bool operator==(const SubstitutionSeat&, const SubstitutionSeat&) = default;
+};
+inline constexpr std::int32_t substitutionSideStride = 1024;
+
+constexpr std::int32_t encodeSubstitution(SubstitutionSeat seat)
+{
+    return seat.side * substitutionSideStride + seat.player;
+}
+constexpr SubstitutionSeat decodeSubstitution(std::int32_t value)
+{
+    const int side = value >= substitutionSideStride - 1 ? 1 : 0;
+    return {side, value - side * substitutionSideStride};
+}
+
 // A whole event. A plain value: operations copy it whole, edit the copy and commit it.
 struct Tourney {
     TourneyFormat format = TourneyFormat::Knockout;
@@ -188,8 +213,15 @@ inline bool isTeamTourney(const Tourney& tourney) { return tourney.format == Tou
 inline std::int32_t boutSource(const Bout& bout, int side) { return side == 0 ? bout.sourceA : bout.sourceB; }
 inline std::int32_t boutSeed(const Bout& bout, int side) { return side == 0 ? bout.seedA : bout.seedB; }
 
+// The player in a seat: colour 0 the white seat, 1 the black seat.
+inline std::int32_t seatPlayer(const TourneyGame& game, int colour) { return colour == 0 ? game.white : game.black; }
+inline std::int32_t& seatPlayer(TourneyGame& game, int colour) { return colour == 0 ? game.white : game.black; }
+
 // False for an index outside the teams.
 bool teamWithdrawn(const Tourney& tourney, std::int32_t team);
+
+// The entrant of the bout a seat plays for (in Duals the seat's team); the game has a bout.
+std::int32_t seatEntrant(const Tourney& tourney, const TourneyGame& game, int colour);
 
 // A seat is absent when it is empty, its player is withdrawn or, in Duals, its team is withdrawn.
 bool seatAbsent(const Tourney& tourney, std::int32_t game, int colour);

@@ -198,6 +198,12 @@ void createBoutGames(Tourney& tourney, std::int32_t boutIndex, std::int32_t entr
     }
 }
 
+bool pairsAnEntrantWithItself(const Resolved& resolved)
+{
+    return std::any_of(resolved.pairs.begin(), resolved.pairs.end(),
+                       [](const EntrantPair& pair) { return pair.first >= 0 && pair.first == pair.second; });
+}
+
 std::int32_t boutWinner(const Resolved& resolved, std::int32_t bout)
 {
     const BoutOutcome outcome = resolved.outcomes[static_cast<std::size_t>(bout)];

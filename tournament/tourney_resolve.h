@@ -46,6 +46,10 @@ struct BoutBoardScore {
 };
 BoutBoardScore boutBoardScore(const Tourney& tourney, std::int32_t bout);
 
+// Whether some bout pairs an entrant with itself. The stages a start lays out never do; sources
+// from a hostile text can, and such a pairing would make games no reader accepts.
+bool pairsAnEntrantWithItself(const Resolved& resolved);
+
 // Winner and loser of a decided bout (outcome SideA or SideB); entrantUnknown otherwise.
 std::int32_t boutWinner(const Resolved& resolved, std::int32_t bout);
 std::int32_t boutLoser(const Resolved& resolved, std::int32_t bout);

@@ -5,6 +5,9 @@
 Tourney currentTourney;
 Resolved currentResolved;
 SetupCode tourneySetupStatus = SetupCode::Ready;
+std::int32_t tourneyStatusMessage = noTourneyStatus;
+std::uint64_t tourneyStatusTime = 0;
+std::int32_t tourneyConflictBout = -1;
 
 void ensureResolved()
 {

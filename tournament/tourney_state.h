@@ -11,6 +11,14 @@ extern Resolved currentResolved;
 // The code of the last start attempt (startTourney writes it).
 extern SetupCode tourneySetupStatus;
 
+// The organiser's timed status line, read by the organiser screen: a tournamentText id
+// (noTourneyStatus before any) and the tick in milliseconds when it was set.
+inline constexpr std::int32_t noTourneyStatus = -1;
+extern std::int32_t tourneyStatusMessage;
+extern std::uint64_t tourneyStatusTime;
+// The bout that made the last refused commit a conflict.
+extern std::int32_t tourneyConflictBout;
+
 // Resolves currentTourney into currentResolved unless that is already up to date.
 void ensureResolved();
 

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr std::int32_t timePresetCount = 20;
-inline constexpr std::int32_t customTimePreset = 19;
+#include "core/live_game.h"
 
 struct TimeControl {
     std::int32_t baseSeconds = 0;

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr TourneyFormat allFormats[] = {TourneyFormat::Knockout, TourneyFormat::BloodRounds, TourneyFormat::Gauntlet,
-                                        TourneyFormat::Duals};
-
 // Every size up to 64 (the most teams, and the largest group), then the sizes around each
 // power of two and a few between, up to the most players.
 std::vector<std::int32_t> fieldSizes(TourneyFormat format)
@@ -26,77 +23,6 @@ std::vector<std::int32_t> fieldSizes(TourneyFormat format)
     if (format == TourneyFormat::Duals) return sizes;
     for (std::int32_t n : {65, 96, 127, 128, 129, 200, 255, 256, 257, 300, 383, 384, 385, 450, 511, 512}) sizes.push_back(n);
     return sizes;
-}
-
-int between(std::mt19937& random, int low, int high)
-{
-    return std::uniform_int_distribution<int>(low, high)(random);
-}
-
-// A roster with exactly `entrants` active entrants among absent and withdrawn ones, and random
-// settings that the format accepts.
-Tourney randomEvent(TourneyFormat format, std::int32_t entrants, std::mt19937& random)
-{
-    Tourney tourney;
-    tourney.format = format;
-    tourney.thirdPlace = static_cast<std::uint8_t>(between(random, 0, 1));
-    tourney.tieBreakOrder = between(random, 0, 2);
-    tourney.scoring = between(random, 0, 2);
-    tourney.tiedDualRule = static_cast<TiedDualRule>(between(random, 0, 1));
-    tourney.advance = between(random, 0, maxAdvance);
-    const auto inactive = [&](TourneyPlayer& player) {
-        if (between(random, 0, 1) == 0) {
-            player.present = 0;
-        } else {
-            player.withdrawn = 1;
-        }
-    };
-    if (format != TourneyFormat::Duals) {
-        const std::int32_t extra = std::min(maxPlayers - entrants, between(random, 0, entrants / 4));
-        std::vector<bool> active(static_cast<std::size_t>(entrants + extra), true);
-        for (std::int32_t k = 0; k < extra; ++k) active[static_cast<std::size_t>(k)] = false;
-        std::shuffle(active.begin(), active.end(), random);
-        for (std::size_t p = 0; p < active.size(); ++p) {
-            TourneyPlayer player;
-            player.name = testName(u"P", static_cast<std::int32_t>(p) + 1);
-            if (!active[p]) inactive(player);
-            tourney.players.push_back(player);
-        }
-        if (format == TourneyFormat::Gauntlet) {
-            const std::int32_t fewest = (entrants + maxGroupSize - 1) / maxGroupSize;
-            tourney.groups = between(random, fewest, std::min(maxGroups, std::max(1, entrants / 2)));
-            const SetupCheck check = checkSetup(tourney);
-            if (check.code == SetupCode::GroupTooLarge) tourney.groups = check.limit;
-        }
-        return tourney;
-    }
-    // Duals: withdrawn teams and teams without an active player beside the entrants.
-    const std::int32_t extraTeams = std::min(maxTeams - entrants, between(random, 0, 2));
-    const std::int32_t teams = entrants + extraTeams;
-    tourney.teamSize = between(random, 1, 6);
-    tourney.groups = between(random, 0, std::min(maxGroups, std::max(1, entrants / 2)));
-    std::vector<bool> fielded(static_cast<std::size_t>(teams), true);
-    for (std::int32_t k = 0; k < extraTeams; ++k) fielded[static_cast<std::size_t>(k)] = false;
-    std::shuffle(fielded.begin(), fielded.end(), random);
-    const std::int32_t mostMembers = std::min(tourney.teamSize + 2, maxPlayers / teams);
-    for (std::int32_t t = 0; t < teams; ++t) {
-        TourneyTeam team;
-        team.name = testName(u"T", t + 1);
-        const bool in = fielded[static_cast<std::size_t>(t)];
-        const bool withdrawTeam = !in && between(random, 0, 1) == 0;
-        team.withdrawn = withdrawTeam;
-        tourney.teams.push_back(team);
-        const std::int32_t members = between(random, 1, mostMembers);
-        for (std::int32_t m = 0; m < members; ++m) {
-            TourneyPlayer player;
-            player.name = testName(u"P", static_cast<std::int32_t>(tourney.players.size()) + 1);
-            player.team = t;
-            // An entrant keeps its first member active; a team that is out fields no one when it is not withdrawn.
-            if ((in && m > 0 && between(random, 0, 3) == 0) || (!in && !withdrawTeam)) inactive(player);
-            tourney.players.push_back(player);
-        }
-    }
-    return tourney;
 }
 
 bool hasGroupStage(const Tourney& tourney)
@@ -526,6 +452,7 @@ TEST_P(TourneyPropertyTest, StartLaysOutTheFormatAndPlayingItOutCrownsOneChampio
 
         const Resolved state = playOut(tourney, random);
         EXPECT_EQ(state.firstConflict, -1);
+        EXPECT_FALSE(pairsAnEntrantWithItself(state));
         EXPECT_LE(tourney.games.size(), static_cast<std::size_t>(maxGames));
         checkStandings(tourney, state);
         checkFinished(tourney, state, entrants);
@@ -588,8 +515,7 @@ TEST_P(TourneyPropertyTest, WithdrawalsPartWayStillEndTheEvent)
 
 std::string formatName(const ::testing::TestParamInfo<TourneyFormat>& info)
 {
-    constexpr const char* names[] = {"Knockout", "BloodRounds", "Gauntlet", "Duals"};
-    return names[static_cast<int>(info.param)];
+    return formatLabel(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, TourneyPropertyTest, ::testing::ValuesIn(allFormats), formatName);

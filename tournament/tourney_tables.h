@@ -1,0 +1,27 @@
+// Tables and the order of play: which playable games sit at a numbered table, and the game
+// lists the organiser screen, the spectator display and the exports are built from.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tournament/tourney_model.h"
+
+// Lower keys are played first: the group stage, then both brackets, the grand final, then the
+// reset and the third-place match.
+std::int32_t gameScheduleKey(const Tourney& tourney, std::int32_t game);
+
+// The game belongs to a bout, has no result and both seats are filled and present; a live game
+// counts.
+bool isGamePlayable(const Tourney& tourney, std::int32_t game);
+
+// Playable games keep their tables; the others lose theirs. Waiting playable games then take
+// the lowest free numbers in schedule order, a player at one table at a time and at most
+// `boards` tables in use.
+void assignTables(Tourney& tourney);
+
+// Of currentTourney, resolved first: playable games at a table by ascending table number;
+// playable games without one by schedule key; games with a result or a forfeit, newest first.
+std::vector<std::int32_t> tabledGames();
+std::vector<std::int32_t> waitingGames();
+std::vector<std::int32_t> finishedGames();
