@@ -32,7 +32,9 @@ function(tovrin_link_seams target world)
       "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screen_doubles>")
   elseif(world STREQUAL "SCREENS")
     target_link_libraries(${target} PRIVATE
-      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screens_game>")
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screens_game>"
+      # The game screens' sound meter reads the sound player; the doubles give it a recording output.
+      tovrin_shell_sound)
   else()
     message(FATAL_ERROR "tovrin_link_seams: ${world} is not PROGRAM, DOUBLES or SCREENS")
   endif()

@@ -16,6 +16,8 @@ std::vector<UserArrow> userArrows;
 // Stepped by the game panels; postEngineJob resets them.
 std::int32_t candidateListPage = 0;
 std::int32_t practiceListPage = 0;
+// Set by the command dispatcher (game screens); postEngineJob clears it.
+std::uint8_t gameOverPanelClosed = 0;
 
 void clearSelection()
 {

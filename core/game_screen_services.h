@@ -78,6 +78,8 @@ std::u16string resultReasonText();
 // Panel pages reset when an engine job is posted.
 extern std::int32_t candidateListPage;
 extern std::int32_t practiceListPage;
+// The game-over panel was closed by the user; postEngineJob opens it again for the next game end.
+extern std::uint8_t gameOverPanelClosed;
 // Sets the panels' scroll and selection counters to 0.
 void resetPanelCounters();
 

@@ -29,6 +29,27 @@ bool textEntryOpen() { return false; }
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 
+void saveGameCommand() {}
+void openGameCommand() {}
+void enterPositionEditor() {}
+void clearReplayQueue() {}
+void commitTextEntry(CommandId) {}
+void commitPositionEntry(bool) {}
+void returnToTournamentScreen() {}
+void toggleFullscreen() {}
+bool saveSettings() { return false; }
+std::int32_t resetKeyBindings(std::int32_t) { return -1; }
+std::int32_t resetPadBinding(std::int32_t) { return -1; }
+void startGuessTheMove() {}
+void startOpeningWeaknesses() {}
+void startPictureTheMoves() {}
+void startDrill(std::int32_t) {}
+void startNextLesson() {}
+void clearEditorBoard() {}
+void resetEditorToStart() {}
+void applyEditorPosition(bool) {}
+void editorAdjustHand(std::int32_t, std::int32_t, std::int32_t) {}
+
 void restoreDefaultBindings() {}
 void loadSettings() {}
 void startOrbTextureThread() {}

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/command_ids.h"
+
 // Tournament organiser: the poll timer's tick, the unsaved-changes question of the close guard,
 // the dialogs the close guard and a dropped tournament file open, opening a tournament file.
 void tournamentTick();
@@ -57,6 +59,35 @@ extern TextEntryKind textEntryKind;
 void onKeyDown(int key);
 // A pad's button (1..16), connected (17) or disconnected (18).
 void onPadEvent(int pad, int button);
+
+// The procedures of commands whose screens come later; the command dispatcher runs them.
+// Records: saving and opening a game, the position editor, the import replay that any command abandons.
+void saveGameCommand();
+void openGameCommand();
+void enterPositionEditor();
+void clearReplayQueue();
+// Text entry: Enter, Esc or Done (90..92) in a single-line box; Enter or Esc in the position box.
+void commitTextEntry(CommandId command);
+void commitPositionEntry(bool commit);
+// Tournament: back to the organiser after a finished tournament game.
+void returnToTournamentScreen();
+// Settings and controls: full screen, saving the settings file (false when refused or failed), a
+// key action's or a pad action's default bindings again (the action whose binding was taken, -1 none).
+void toggleFullscreen();
+bool saveSettings();
+std::int32_t resetKeyBindings(std::int32_t action);
+std::int32_t resetPadBinding(std::int32_t action);
+// Practice launchers and lessons.
+void startGuessTheMove();
+void startOpeningWeaknesses();
+void startPictureTheMoves();
+void startDrill(std::int32_t kind);
+void startNextLesson();
+// Position editor: the board-setup panel's buttons and its hand counts.
+void clearEditorBoard();
+void resetEditorToStart();
+void applyEditorPosition(bool playFromHere);
+void editorAdjustHand(std::int32_t side, std::int32_t piece, std::int32_t delta);
 
 // Start-up and shutdown steps of later parts, in the places shell/main.cpp runs them.
 // Start-up, after the text tables: the default key and pad bindings, then the settings file over

@@ -2,16 +2,22 @@
 // "none". The state they share is defined in pending_painters_state.cpp.
 #include "shell/pending_painters.h"
 
-void refreshCandidatePanel() {}
-void drawLeftPanel() {}
-void drawGamePanel() {}
 void drawOverlayScreen() {}
 void drawLeaveTournamentDialog() {}
+
+void drawOrbRing(float, float, float, std::int32_t) {}
+void drawAnalysisPanel() {}
+void drawPracticeBanner() {}
+void drawGameOverPanel() {}
+void drawBoardSetupPanel() {}
+std::int32_t lessonNumberInGame(std::int32_t)
+{
+    return 1;
+}
 
 void drawPersonaOverlay() {}
 void drawThinkingRing() {}
 void drawEffects() {}
-void drawSoundMeter(bool) {}
 
 void drawTextEntryBox(float, float, float, float) {}
 
@@ -39,4 +45,12 @@ std::int32_t linkRoundTripMs()
 std::int32_t connectedPeerCount()
 {
     return 0;
+}
+bool tournamentOpen()
+{
+    return false;
+}
+bool tournamentUnfinished()
+{
+    return false;
 }

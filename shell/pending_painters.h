@@ -23,6 +23,18 @@ void drawGamePanel();
 void drawOverlayScreen();
 void drawLeaveTournamentDialog();
 
+// What the game panel hands over to in its situations: the persona orb's ring at its centre and
+// size, the analysis panel (x 970), the practice banner in place of the move list, the game-over
+// panel and the position editor's board-setup panel.
+void drawOrbRing(float centreX, float centreY, float size, std::int32_t lamp);
+void drawAnalysisPanel();
+void drawPracticeBanner();
+void drawGameOverPanel();
+void drawBoardSetupPanel();
+// The lesson's place among the lessons of its own game, from 1 (the lesson table of the practice
+// launchers).
+std::int32_t lessonNumberInGame(std::int32_t lesson);
+
 // The game screen's layer that moves every frame.
 void drawPersonaOverlay();
 void drawThinkingRing();
@@ -86,5 +98,14 @@ std::int32_t linkClientState();
 // Round trip to the host in ms, -1 while none was measured.
 std::int32_t linkRoundTripMs();
 std::int32_t connectedPeerCount();
+// The side whose draw offer in the Link game waits for an answer, -1 none.
+extern std::int32_t remoteDrawOffer;
+
+// ---- Tournament --------------------------------------------------------------------------------
+
+// A tournament with players is open; it is not started yet or its champion is not decided.
+bool tournamentOpen();
+bool tournamentUnfinished();
+
 // The two names shown at the board for side 0 and side 1.
 extern std::array<std::u16string, 2> linkPlayerNames;

@@ -25,4 +25,5 @@ std::uint8_t positionEntryMode = 0;
 std::vector<std::u16string> enteredNames;
 
 // Written by the Link code (Link games on the joining computer).
+std::int32_t remoteDrawOffer = -1;
 std::array<std::u16string, 2> linkPlayerNames;

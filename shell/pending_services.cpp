@@ -15,7 +15,6 @@ std::int32_t effectSpeedClass()
 }
 bool judgeTrainingMove(std::int32_t) { return true; }
 void findOpeningSlip() {}
-std::u16string resultReasonText() { return {}; }
 void resetPanelCounters() {}
 
 void setRunAiMatches(bool on)

@@ -1,5 +1,5 @@
 // What painting the main window costs offscreen, at the canvas's own size and at 2560 x 1440,
-// with the real board painter and a full set of pieces: a full render, a board-only render,
+// with the real board painter and a full set of pieces, the side panels with a ten-move list: a full render, a board-only render,
 // selecting a piece on an idle board, and an animation frame that only copies the composite and
 // draws the per-frame layers.
 #include <filesystem>
@@ -38,6 +38,16 @@ void timeFrames(benchmark::State& state, void (*setUp)(), void (*step)())
     // The chess start: every piece glyph of the game on the board, and a last move to mark.
     const std::string start = "rnbqkbnrpppppppp................................PPPPPPPPRNBQKBNR";
     livePosition.board.replace(0, start.size(), start);
+    // Ten moves in the game panel's list.
+    moveTree.assign(1, MoveNode{});
+    for (std::int32_t i = 1; i <= 10; ++i) {
+        MoveNode node;
+        node.parent = i - 1;
+        node.move.notation = "Nf3";
+        moveTree[static_cast<std::size_t>(i - 1)].children.push_back(i);
+        moveTree.push_back(node);
+    }
+    currentNode = 10;
     selectedSquare = -1;
     sceneDirty = boardDirty = 1;
     composeFrame(width, height);

@@ -479,6 +479,7 @@ void postEngineJob(bool retrying)
     if (!retrying) engineRetries = 0;
     candidateListPage = 0;
     practiceListPage = 0;
+    gameOverPanelClosed = 0;
     analysisLines = reviewQueue.empty() ? normalAnalysisLines : 1;
     analysisWidenings = 0;
     widerAnalysisRunning = 0;

@@ -12,6 +12,7 @@
 #include "core/text_tables.h"
 #include "core/text_util.h"
 #include "screens/game/board_input.h"
+#include "screens/game/panel_chrome.h"
 #include "shell/board_seams.h"
 #include "shell/draw/canvas.h"
 #include "shell/draw/canvas_text.h"
@@ -35,18 +36,6 @@ constexpr float takenPieceStep = 20;
 bool sideActive(std::int32_t side, const PositionState& position)
 {
     return position.result == GameResult::Running && position.sideToMove == side;
-}
-
-std::uint32_t blend(std::uint32_t base, std::uint32_t target, float f)
-{
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const float b = static_cast<float>((base >> shift) & 0xFF);
-        const float t = static_cast<float>((target >> shift) & 0xFF);
-        const float c = std::clamp(b + (t - b) * f, 0.0f, 255.0f);
-        out |= static_cast<std::uint32_t>(c) << shift;
-    }
-    return out;
 }
 
 void drawHand(const BoardView& view, std::int32_t side, float y)
@@ -131,7 +120,7 @@ void drawPlayerBar(const BoardView& view, std::int32_t side, float y)
     const int level = clockWarningLevel(side);
     const std::uint32_t warning = level > 0 ? warningColours[level] : active ? activeColour : inactiveColour;
     if (active || level > 0) {
-        const std::uint32_t fill = level > 0 ? blend(warningBase, warning, warningBlend[level]) : activeClockFill;
+        const std::uint32_t fill = level > 0 ? blendColour(warningBase, warning, warningBlend[level]) : activeClockFill;
         fillRect(785, y - 1, 135, 34, fill, 255);
         float pen = level > 0 ? 2.5f : 1.0f;
         if (level == 3 && active && !reducedMotion) {

@@ -26,11 +26,6 @@ void findOpeningSlip()
     ++serviceCalls.openingSlipSearches;
 }
 
-std::u16string resultReasonText()
-{
-    return serviceReplies.resultReasonText;
-}
-
 void resetPanelCounters()
 {
     ++serviceCalls.panelCounterResets;

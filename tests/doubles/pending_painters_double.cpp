@@ -10,16 +10,19 @@ void record(const char* painter)
 }
 } // namespace
 
-void refreshCandidatePanel() { record("refreshCandidatePanel"); }
-void drawLeftPanel() { record("drawLeftPanel"); }
-void drawGamePanel() { record("drawGamePanel"); }
 void drawOverlayScreen() { record("drawOverlayScreen"); }
 void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
+
+void drawOrbRing(float, float, float, std::int32_t) { record("drawOrbRing"); }
+void drawAnalysisPanel() { record("drawAnalysisPanel"); }
+void drawPracticeBanner() { record("drawPracticeBanner"); }
+void drawGameOverPanel() { record("drawGameOverPanel"); }
+void drawBoardSetupPanel() { record("drawBoardSetupPanel"); }
+std::int32_t lessonNumberInGame(std::int32_t lesson) { return lesson + 1; }
 
 void drawPersonaOverlay() { record("drawPersonaOverlay"); }
 void drawThinkingRing() { record("drawThinkingRing"); }
 void drawEffects() { record("drawEffects"); }
-void drawSoundMeter(bool) { record("drawSoundMeter"); }
 
 void drawTextEntryBox(float, float, float, float) { record("drawTextEntryBox"); }
 
@@ -30,3 +33,6 @@ bool isLinkClient() { return false; }
 std::int32_t linkClientState() { return 0; }
 std::int32_t linkRoundTripMs() { return -1; }
 std::int32_t connectedPeerCount() { return 0; }
+
+bool tournamentOpen() { return serviceReplies.tournamentOpen; }
+bool tournamentUnfinished() { return serviceReplies.tournamentResumable; }

@@ -94,6 +94,11 @@ struct ServiceReplies {
     bool cancelPremoveTo = false;
     bool textEntryOpen = false;
     bool moveChooserOpen = false;
+    bool saveSettings = false;
+    std::int32_t bindingConflict = -1;
+    bool loadBackupHeld = false;
+    bool tournamentOpen = false;
+    bool tournamentResumable = false;
 };
 
 extern ServiceCalls serviceCalls;

@@ -30,7 +30,7 @@ bool importGameFile(const std::string& name)
 }
 void showLoadFailureToast() { record("loadFailureToast"); }
 bool sessionLoadPending() { return serviceReplies.sessionLoadPending; }
-bool loadBackupHeld() { return false; }
+bool loadBackupHeld() { return serviceReplies.loadBackupHeld; }
 void replayStep() { record("replayStep"); }
 
 void editorPlacePiece(int square, bool forced)
@@ -50,6 +50,42 @@ void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(comm
 bool textEntryOpen() { return serviceReplies.textEntryOpen; }
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
+
+void saveGameCommand() { record("saveGameCommand"); }
+void openGameCommand() { record("openGameCommand"); }
+void enterPositionEditor() { record("enterPositionEditor"); }
+void clearReplayQueue() { record("clearReplayQueue"); }
+void commitTextEntry(CommandId command) { record("commitTextEntry " + std::to_string(command)); }
+void commitPositionEntry(bool commit) { record(commit ? "commitPositionEntry 1" : "commitPositionEntry 0"); }
+void returnToTournamentScreen() { record("returnToTournamentScreen"); }
+void toggleFullscreen() { record("toggleFullscreen"); }
+bool saveSettings()
+{
+    record("saveSettings");
+    return serviceReplies.saveSettings;
+}
+std::int32_t resetKeyBindings(std::int32_t action)
+{
+    record("resetKeyBindings " + std::to_string(action));
+    return serviceReplies.bindingConflict;
+}
+std::int32_t resetPadBinding(std::int32_t action)
+{
+    record("resetPadBinding " + std::to_string(action));
+    return serviceReplies.bindingConflict;
+}
+void startGuessTheMove() { record("startGuessTheMove"); }
+void startOpeningWeaknesses() { record("startOpeningWeaknesses"); }
+void startPictureTheMoves() { record("startPictureTheMoves"); }
+void startDrill(std::int32_t kind) { record("startDrill " + std::to_string(kind)); }
+void startNextLesson() { record("startNextLesson"); }
+void clearEditorBoard() { record("clearEditorBoard"); }
+void resetEditorToStart() { record("resetEditorToStart"); }
+void applyEditorPosition(bool playFromHere) { record(playFromHere ? "applyEditorPosition 1" : "applyEditorPosition 0"); }
+void editorAdjustHand(std::int32_t side, std::int32_t piece, std::int32_t delta)
+{
+    record("editorAdjustHand " + std::to_string(side) + " " + std::to_string(piece) + " " + std::to_string(delta));
+}
 
 void restoreDefaultBindings() { record("restoreDefaultBindings"); }
 void loadSettings() { record("loadSettings"); }

@@ -3,6 +3,7 @@
 // board link screens/game in their place (tovrin_link_seams SCREENS).
 #include "core/live_game.h"
 #include "shell/board_seams.h"
+#include "shell/pending_painters.h"
 #include "tests/doubles/recording.h"
 
 namespace {
@@ -69,3 +70,13 @@ void drawPlayerBar(const BoardView& view, std::int32_t, float) { recordBoard("dr
 void drawTargetMarker(float, float, float, bool) { record("drawTargetMarker"); }
 void drawCaptureMarker(float, float, float, bool) { record("drawCaptureMarker"); }
 void drawSquareCursor(float, float, float, std::uint32_t) { record("drawSquareCursor"); }
+
+void refreshCandidatePanel() { record("refreshCandidatePanel"); }
+void drawLeftPanel() { record("drawLeftPanel"); }
+void drawGamePanel() { record("drawGamePanel"); }
+void drawSoundMeter(bool) { record("drawSoundMeter"); }
+
+std::u16string resultReasonText()
+{
+    return serviceReplies.resultReasonText;
+}
