@@ -14,6 +14,7 @@
 #include "shell/pending_painters.h"
 #include "shell/window_procedure.h"
 #include "tests/support/live_game_harness.h"
+#include "tests/support/shell_data.h"
 
 class BoardTest : public LiveGameTest {
 protected:
@@ -91,5 +92,17 @@ protected:
             return true;
         }
         return false;
+    }
+};
+
+// A board test that paints frames: the texts, the persona's picture and the backdrop, loaded once.
+class PaintedBoardTest : public BoardTest {
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        static bool shellDataLoaded = false;
+        if (!shellDataLoaded) loadShellData();
+        shellDataLoaded = true;
     }
 };

@@ -18,14 +18,11 @@ namespace {
 constexpr CommandId firstChooserCommand = 100;
 constexpr CommandId firstHandCommand = 281;
 
-class BoardPlay : public BoardTest {
+class BoardPlay : public PaintedBoardTest {
 protected:
     void SetUp() override
     {
-        BoardTest::SetUp();
-        static bool shellDataLoaded = false;
-        if (!shellDataLoaded) loadShellData();
-        shellDataLoaded = true;
+        PaintedBoardTest::SetUp();
         startWorker();
     }
 

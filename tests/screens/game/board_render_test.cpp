@@ -14,15 +14,8 @@
 #include "tests/support/shell_data.h"
 
 namespace {
-class BoardRender : public BoardTest {
+class BoardRender : public PaintedBoardTest {
 protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        static bool shellDataLoaded = false;
-        if (!shellDataLoaded) loadShellData();
-        shellDataLoaded = true;
-    }
 
     static void render(const std::string& name)
     {

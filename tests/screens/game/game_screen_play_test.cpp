@@ -16,15 +16,8 @@ namespace {
 constexpr std::uint32_t activeClockFill = 0x15352B;
 constexpr std::uint32_t previewGold = 0xFFC377;
 
-class GameScreenPlay : public BoardTest {
+class GameScreenPlay : public PaintedBoardTest {
 protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        static bool shellDataLoaded = false;
-        if (!shellDataLoaded) loadShellData();
-        shellDataLoaded = true;
-    }
 
     static void paintFrame()
     {

@@ -37,21 +37,14 @@ bool registered(CommandId command)
     return false;
 }
 
-class GameScreenRender : public BoardTest {
+class GameScreenRender : public PaintedBoardTest {
 protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        static bool shellDataLoaded = false;
-        if (!shellDataLoaded) loadShellData();
-        shellDataLoaded = true;
-    }
 
     void TearDown() override
     {
         languageIndex = 0;
         setTextLanguage(0);
-        BoardTest::TearDown();
+        PaintedBoardTest::TearDown();
     }
 
     static void render(const std::string& name)
