@@ -1,5 +1,6 @@
 // What screens/game gives the rest of the program, as recording doubles: board input, the
-// command dispatcher, the board painter with its markers and the player bars. Tests of the real
+// command dispatcher, the board painter with its markers, the player bars, the side panels with the
+// candidate snapshot and the sound meter, and the result text. Tests of the real
 // board link screens/game in their place (tovrin_link_seams SCREENS).
 #include "core/live_game.h"
 #include "shell/board_seams.h"
