@@ -17,9 +17,6 @@ bool sessionLoadPending() { return false; }
 bool loadBackupHeld() { return false; }
 void replayStep() {}
 
-void editorPlacePiece(int, bool) {}
-void editorMovePiece(int, int) {}
-
 void pollDiscovery() {}
 void applyRemoteMoves() {}
 void shutdownLink() {}

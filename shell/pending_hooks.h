@@ -31,10 +31,7 @@ bool loadBackupHeld();
 // After the engine results are drained: finishes a pending session load and plays one replay step.
 void replayStep();
 
-// Position editor: placing the palette piece (forced when it was dragged from the palette) and
-// moving a piece between squares; a palette piece following the pointer.
-void editorPlacePiece(int square, bool forced);
-void editorMovePiece(int fromSquare, int toSquare);
+// Position editor: a palette piece following the pointer.
 extern std::uint8_t paletteDragActive;
 
 // Tournament and spectator screens: the flash of the last entered result, the spectator page turn.

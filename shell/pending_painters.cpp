@@ -15,11 +15,6 @@ void drawSoundMeter(bool) {}
 
 void drawTextEntryBox(float, float, float, float) {}
 
-std::vector<PaletteEntry> editorPalette()
-{
-    return {};
-}
-
 bool isLinkHosting()
 {
     return false;

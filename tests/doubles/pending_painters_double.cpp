@@ -23,7 +23,6 @@ void drawSoundMeter(bool) { record("drawSoundMeter"); }
 
 void drawTextEntryBox(float, float, float, float) { record("drawTextEntryBox"); }
 
-std::vector<PaletteEntry> editorPalette() { return {}; }
 
 bool isLinkHosting() { return false; }
 bool isLinkClient() { return false; }

@@ -33,15 +33,6 @@ bool sessionLoadPending() { return serviceReplies.sessionLoadPending; }
 bool loadBackupHeld() { return false; }
 void replayStep() { record("replayStep"); }
 
-void editorPlacePiece(int square, bool forced)
-{
-    serviceCalls.editorCalls.push_back("place " + std::to_string(square) + (forced ? " forced" : ""));
-}
-void editorMovePiece(int from, int to)
-{
-    serviceCalls.editorCalls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
-}
-
 void pollDiscovery() { record("pollDiscovery"); }
 void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
