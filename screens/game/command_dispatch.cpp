@@ -8,6 +8,7 @@
 #include "core/session/game_session.h"
 #include "core/shell_services.h"
 #include "screens/game/board_input.h"
+#include "screens/game/position_editor_commands.h"
 #include "shell/pending_hooks.h"
 
 namespace {
@@ -38,6 +39,7 @@ void handPremove(std::int32_t kind)
 void runCommand(CommandId id)
 {
     if (id < 0 || textEntryOpen() || sessionLoadPending() || loadBackupHeld()) return;
+    if (runEditorCommand(id)) return;
     const bool linkGameShown = matchSeats[seatLinkGame] >= 0;
     if (id >= chessTabCommand && id <= lastTabCommand) {
         const auto kind = static_cast<GameKind>(id - chessTabCommand);
