@@ -101,6 +101,7 @@ std::string boardField()
     return field;
 }
 
+// A right for every king and rook still on their home cells: e1 with h1 and a1, e8 with h8 and a8.
 std::string castlingField()
 {
     auto holds = [](std::int32_t cell, char piece) { return cellAt(cell) == piece; };
