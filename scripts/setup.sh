@@ -10,7 +10,7 @@ packages=(
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   libssl-dev zlib1g-dev
   stockfish fairy-stockfish
-  zenity xvfb xauth
+  zenity xvfb xauth tidy
   clang libclang-rt-14-dev
 )
 

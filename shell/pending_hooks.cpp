@@ -17,9 +17,6 @@ bool sessionLoadPending() { return false; }
 bool loadBackupHeld() { return false; }
 void replayStep() {}
 
-void editorPlacePiece(int, bool) {}
-void editorMovePiece(int, int) {}
-
 void pollDiscovery() {}
 void applyRemoteMoves() {}
 void shutdownLink() {}
@@ -31,7 +28,6 @@ void onPadEvent(int, int) {}
 
 void saveGameCommand() {}
 void openGameCommand() {}
-void enterPositionEditor() {}
 void clearReplayQueue() {}
 void commitTextEntry(CommandId) {}
 void commitPositionEntry(bool) {}
@@ -45,10 +41,6 @@ void startOpeningWeaknesses() {}
 void startPictureTheMoves() {}
 void startDrill(std::int32_t) {}
 void startNextLesson() {}
-void clearEditorBoard() {}
-void resetEditorToStart() {}
-void applyEditorPosition(bool) {}
-void editorAdjustHand(std::int32_t, std::int32_t, std::int32_t) {}
 
 void restoreDefaultBindings() {}
 void loadSettings() {}

@@ -33,10 +33,7 @@ bool loadBackupHeld();
 // After the engine results are drained: finishes a pending session load and plays one replay step.
 void replayStep();
 
-// Position editor: placing the palette piece (forced when it was dragged from the palette) and
-// moving a piece between squares; a palette piece following the pointer.
-void editorPlacePiece(int square, bool forced);
-void editorMovePiece(int fromSquare, int toSquare);
+// Position editor: a palette piece following the pointer.
 extern std::uint8_t paletteDragActive;
 
 // Tournament and spectator screens: the flash of the last entered result, the spectator page turn.
@@ -61,10 +58,9 @@ void onKeyDown(int key);
 void onPadEvent(int pad, int button);
 
 // The procedures of commands whose screens come later; the command dispatcher runs them.
-// Records: saving and opening a game, the position editor, the import replay that any command abandons.
+// Records: saving and opening a game, the import replay that any command abandons.
 void saveGameCommand();
 void openGameCommand();
-void enterPositionEditor();
 void clearReplayQueue();
 // Text entry: Enter, Esc or Done (90..92) in a single-line box; Enter or Esc in the position box.
 void commitTextEntry(CommandId command);
@@ -83,11 +79,6 @@ void startOpeningWeaknesses();
 void startPictureTheMoves();
 void startDrill(std::int32_t kind);
 void startNextLesson();
-// Position editor: the board-setup panel's buttons and its hand counts.
-void clearEditorBoard();
-void resetEditorToStart();
-void applyEditorPosition(bool playFromHere);
-void editorAdjustHand(std::int32_t side, std::int32_t piece, std::int32_t delta);
 
 // Start-up and shutdown steps of later parts, in the places shell/main.cpp runs them.
 // Start-up, after the text tables: the default key and pad bindings, then the settings file over

@@ -21,11 +21,6 @@ void drawEffects() {}
 
 void drawTextEntryBox(float, float, float, float) {}
 
-std::vector<PaletteEntry> editorPalette()
-{
-    return {};
-}
-
 bool isLinkHosting()
 {
     return false;

@@ -80,15 +80,6 @@ extern std::uint8_t positionEntryMode;
 // Names added while the current name-list box is open, in order.
 extern std::vector<std::u16string> enteredNames;
 
-// ---- Position editor ---------------------------------------------------------------------------
-
-struct PaletteEntry {
-    char letter = '.';
-    std::uint8_t promoted = 0;
-};
-// The editor's palette for the current game kind, the eraser '.' last.
-std::vector<PaletteEntry> editorPalette();
-
 // ---- Link --------------------------------------------------------------------------------------
 
 bool isLinkHosting();

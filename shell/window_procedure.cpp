@@ -10,6 +10,7 @@
 #include "core/session/persona.h"
 #include "core/session/session_engine.h"
 #include "core/tournament_screen_services.h"
+#include "records/position_editor.h"
 #include "shell/board_seams.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"

@@ -18,10 +18,12 @@
 #include "core/text_tables.h"
 #include "core/tournament_screen_services.h"
 #include "records/game_clipboard.h"
+#include "records/position_editor.h"
 #include "screens/game/board_input.h"
 #include "screens/game/candidate_panel.h"
 #include "screens/game/command_dispatch.h"
 #include "screens/game/game_screen_state.h"
+#include "screens/game/position_editor_commands.h"
 #include "screens/game/screen_settings.h"
 #include "shell/draw/chrome.h"
 #include "shell/draw/canvas_text.h"
@@ -158,8 +160,8 @@ bool runPanelCommand(CommandId id)
         paletteDragActive = 1;
         return true;
     }
-    if (id >= 1000200 && id <= 1000213) {
-        const std::int32_t offset = id - 1000200;
+    if (id >= firstEditorHandCommand && id < firstEditorHandCommand + 14) {
+        const std::int32_t offset = id - firstEditorHandCommand;
         const std::vector<PaletteEntry> palette = editorPalette();
         const bool eraser = editorPaletteChoice >= 0 && editorPaletteChoice < static_cast<std::int32_t>(palette.size()) &&
                             palette[static_cast<std::size_t>(editorPaletteChoice)].letter == '.';
@@ -167,12 +169,12 @@ bool runPanelCommand(CommandId id)
         return true;
     }
     switch (id) {
-    case 1000100: clearEditorBoard(); break;
-    case 1000101: resetEditorToStart(); break;
-    case 1000102: case 1000103: editorSideToMove = id - 1000102; break;
-    case 1000104: case 1000105: applyEditorPosition(id == 1000105); return false;
-    case 1000106: editorActive = 0; break;
-    case 1000107: case 1000312: editorActive = 0; openPositionEntry(1); return false;
+    case editorClearCommand: clearEditorBoard(); break;
+    case editorStartPositionCommand: resetEditorToStart(); break;
+    case editorFirstSideCommand: case editorSecondSideCommand: editorSideToMove = id - editorFirstSideCommand; break;
+    case editorAnalyseCommand: case editorPlayCommand: applyEditorPosition(id == editorPlayCommand); return false;
+    case editorBackCommand: editorActive = 0; break;
+    case editorPositionTextCommand: case analysisPositionTextCommand: editorActive = 0; openPositionEntry(1); return false;
     case showThreatsCommand: toggle(showThreats); break;
     case hidePiecesCommand: toggle(hidePieces); break;
     case 1000302: findBestMoveSwitch(); break;

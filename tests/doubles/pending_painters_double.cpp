@@ -26,7 +26,6 @@ void drawEffects() { record("drawEffects"); }
 
 void drawTextEntryBox(float, float, float, float) { record("drawTextEntryBox"); }
 
-std::vector<PaletteEntry> editorPalette() { return {}; }
 
 bool isLinkHosting() { return false; }
 bool isLinkClient() { return false; }

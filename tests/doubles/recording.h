@@ -70,7 +70,6 @@ struct ServiceCalls {
     std::vector<std::string> hookCalls;
     std::vector<std::pair<int, int>> sliderDrags;  // (command, x)
     std::vector<std::string> clearedArrows;        // position texts
-    std::vector<std::string> editorCalls;          // "place <square>[ forced]", "move <from> <to>"
     std::vector<std::pair<int, int>> padEvents;    // (pad, button)
     // The painters of parts still to come (shell/pending_painters.h), by name, in calling order,
     // and what the board painter and the player bars were given.

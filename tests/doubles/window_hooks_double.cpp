@@ -33,15 +33,6 @@ bool sessionLoadPending() { return serviceReplies.sessionLoadPending; }
 bool loadBackupHeld() { return serviceReplies.loadBackupHeld; }
 void replayStep() { record("replayStep"); }
 
-void editorPlacePiece(int square, bool forced)
-{
-    serviceCalls.editorCalls.push_back("place " + std::to_string(square) + (forced ? " forced" : ""));
-}
-void editorMovePiece(int from, int to)
-{
-    serviceCalls.editorCalls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
-}
-
 void pollDiscovery() { record("pollDiscovery"); }
 void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
@@ -53,7 +44,6 @@ void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, 
 
 void saveGameCommand() { record("saveGameCommand"); }
 void openGameCommand() { record("openGameCommand"); }
-void enterPositionEditor() { record("enterPositionEditor"); }
 void clearReplayQueue() { record("clearReplayQueue"); }
 void commitTextEntry(CommandId command) { record("commitTextEntry " + std::to_string(command)); }
 void commitPositionEntry(bool commit) { record(commit ? "commitPositionEntry 1" : "commitPositionEntry 0"); }
@@ -79,13 +69,6 @@ void startOpeningWeaknesses() { record("startOpeningWeaknesses"); }
 void startPictureTheMoves() { record("startPictureTheMoves"); }
 void startDrill(std::int32_t kind) { record("startDrill " + std::to_string(kind)); }
 void startNextLesson() { record("startNextLesson"); }
-void clearEditorBoard() { record("clearEditorBoard"); }
-void resetEditorToStart() { record("resetEditorToStart"); }
-void applyEditorPosition(bool playFromHere) { record(playFromHere ? "applyEditorPosition 1" : "applyEditorPosition 0"); }
-void editorAdjustHand(std::int32_t side, std::int32_t piece, std::int32_t delta)
-{
-    record("editorAdjustHand " + std::to_string(side) + " " + std::to_string(piece) + " " + std::to_string(delta));
-}
 
 void restoreDefaultBindings() { record("restoreDefaultBindings"); }
 void loadSettings() { record("loadSettings"); }

@@ -385,11 +385,13 @@ TEST_F(WindowProcedure, RightClicksCancelPremovesBeforeTouchingArrows)
 
 TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
 {
+    gameKind = GameKind::Chess;
     editorActive = 1;
     editorBoard = std::string(64, '.');
     editorBoard[12] = 'P';
     editorPromoted[12] = 1;
     editorError = 3;
+    editorPaletteChoice = 4; // the white knight
     auto press = [](int x, int y) { handleWindowEvent(mouse(WindowEventKind::MouseDown, x, y), 0); };
     auto move = [](int x, int y) { handleWindowEvent(mouse(WindowEventKind::MouseMove, x, y), 0); };
     auto release = [](int x, int y) { handleWindowEvent(mouse(WindowEventKind::MouseUp, x, y), 0); };
@@ -399,6 +401,7 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     EXPECT_EQ(windowPointer.editorDragSource, 20);
     EXPECT_EQ(windowPointer.mouseCaptured, 1);
     release(squareX(20), squareY(20));
+    EXPECT_EQ(editorBoard[20], 'N');
     // A small wobble is still a click; a drag onto another square moves the piece.
     press(squareX(12), squareY(12));
     move(squareX(12) + 4, squareY(12) + 4);
@@ -406,19 +409,23 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     move(squareX(13), squareY(12));
     EXPECT_EQ(windowPointer.editorDragMoved, 1);
     release(squareX(13), squareY(12));
+    EXPECT_EQ(editorBoard[12], '.');
+    EXPECT_EQ(editorBoard[13], 'P');
+    EXPECT_EQ(editorPromoted[13], 1);
     // A drag back onto its own square does nothing.
-    press(squareX(12), squareY(12));
-    move(squareX(14), squareY(12));
-    release(squareX(12), squareY(12));
-    EXPECT_EQ(serviceCalls.editorCalls, (std::vector<std::string>{"place 20", "move 12 13"}));
-    EXPECT_EQ(editorBoard[12], 'P');
+    press(squareX(13), squareY(13));
+    move(squareX(14), squareY(13));
+    release(squareX(13), squareY(13));
+    EXPECT_EQ(editorBoard[13], 'P');
+    EXPECT_EQ(editorBoard[20], 'N');
 
     // Dragged off the board: the piece is erased.
-    press(squareX(12), squareY(12));
-    move(squareX(12), 40);
-    release(squareX(12), 40);
-    EXPECT_EQ(editorBoard[12], '.');
-    EXPECT_EQ(editorPromoted[12], 0);
+    editorError = 3;
+    press(squareX(13), squareY(13));
+    move(squareX(13), 40);
+    release(squareX(13), 40);
+    EXPECT_EQ(editorBoard[13], '.');
+    EXPECT_EQ(editorPromoted[13], 0);
     EXPECT_EQ(editorError, 0);
     EXPECT_EQ(windowPointer.mouseCaptured, 0);
 
@@ -426,7 +433,7 @@ TEST_F(WindowProcedure, PositionEditorPressesPlaceMoveAndErasePieces)
     paletteDragActive = 1;
     press(100, 100);
     release(squareX(5), squareY(5));
-    EXPECT_EQ(serviceCalls.editorCalls.back(), "place 5 forced");
+    EXPECT_EQ(editorBoard[5], 'N');
     EXPECT_EQ(paletteDragActive, 0);
 
     // A right press erases at once; no arrow is started.

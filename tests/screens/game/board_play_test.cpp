@@ -10,19 +10,17 @@
 #include "core/board_coords.h"
 #include "core/move_tree.h"
 #include "core/rules_service.h"
-#include "shell/window_paint.h"
-#include "tests/screens/game/board_fixture.h"
-#include "tests/support/shell_data.h"
+#include "tests/screens/game/render_fixture.h"
 
 namespace {
 constexpr CommandId firstChooserCommand = 100;
 constexpr CommandId firstHandCommand = 281;
 
-class BoardPlay : public PaintedBoardTest {
+class BoardPlay : public RenderTest {
 protected:
     void SetUp() override
     {
-        PaintedBoardTest::SetUp();
+        RenderTest::SetUp();
         startWorker();
     }
 

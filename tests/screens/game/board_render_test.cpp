@@ -4,28 +4,15 @@
 // pixels that tell each of them apart are checked.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "core/board_coords.h"
-#include "shell/draw/offscreen.h"
-#include "shell/window_paint.h"
-#include "tests/screens/game/board_fixture.h"
+#include "tests/screens/game/render_fixture.h"
 #include "tests/shell/pixel_checks.h"
-#include "tests/support/shell_data.h"
 
 namespace {
-class BoardRender : public PaintedBoardTest {
+class BoardRender : public RenderTest {
 protected:
-
-    static void render(const std::string& name)
-    {
-        sceneDirty = boardDirty = 1;
-        composeFrame(1260, 810);
-        // The test runs in a scratch folder of its own; the pictures go beside the build's tests.
-        const std::filesystem::path folder = std::filesystem::path(TOVRIN_PROGRAM_DIR).parent_path() / "tests" / "board_renders";
-        std::filesystem::create_directories(folder);
-        writeImagePng(backBuffer.frame, folder / (name + ".png"));
-    }
+    static void render(const std::string& name) { renderTo("board_renders", name); }
 
     // The frame's pixel at a canvas point (scale 1).
     static std::uint32_t pixel(float x, float y) { return pixelAt(backBuffer.frame, static_cast<int>(x), static_cast<int>(y)); }

@@ -10,9 +10,13 @@
 #include <tuple>
 
 #include "core/draw_rules.h"
+#include "core/position_editor_services.h"
+#include "core/rules_service.h"
 #include "core/session/game_clock.h"
+#include "records/position_editor.h"
 #include "screens/game/candidate_panel.h"
 #include "screens/game/command_dispatch.h"
+#include "screens/game/position_editor_commands.h"
 #include "screens/game/screen_settings.h"
 #include "shell/draw/draw_state.h"
 #include "tests/screens/game/board_fixture.h"
@@ -123,7 +127,7 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {33, "back to the live position", [] { return viewedNode == -1; }, [] { previewNode(0); }},
         {40, "save game", [] { return hooked("saveGameCommand"); }},
         {41, "open game", [] { return hooked("openGameCommand"); }},
-        {42, "position editor", [] { return hooked("enterPositionEditor"); }},
+        {42, "position editor on the current position", [] { return editorActive == 1 && editorBoard == livePosition.board; }},
         {46, "review goes to the first unanalysed node", [] { return gameMode == GameMode::Analysis && currentNode == 0 && reviewQueue.size() == 2; }},
         {47, "new-game page", [] { return screenState == ScreenState::NewGame; }},
         {48, "game-over panel closed", [] { return gameOverPanelClosed == 1; }},
@@ -192,15 +196,19 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {1001, "a node previews", [] { return viewedNode == 1; }},
         {1000003, "palette entry", [] { return editorPaletteChoice == 3 && paletteDragActive == 1; }},
         {1000003, "the same entry again", [] { return editorPaletteChoice == -1; }, [] { editorPaletteChoice = 3; }},
-        {1000100, "clear the editor board", [] { return hooked("clearEditorBoard"); }},
-        {1000101, "editor start position", [] { return hooked("resetEditorToStart"); }},
+        {1000100, "clear the editor board", [] { return editorBoard.find_first_not_of('.') == std::string::npos; },
+         [] { enterPositionEditor(); }},
+        {1000101, "editor start position", [] { return editorBoard == initialGameState(gameKind).board; },
+         [] { enterPositionEditor(); clearEditorBoard(); }},
         {1000103, "second side to move", [] { return editorSideToMove == 1; }},
-        {1000104, "analyse the edited position", [] { return hooked("applyEditorPosition 0"); }},
-        {1000105, "play from the edited position", [] { return hooked("applyEditorPosition 1"); }},
+        {1000104, "analysing a position without kings is refused", [] { return editorActive == 1 && editorError == 1; },
+         [] { enterPositionEditor(); clearEditorBoard(); }},
+        {1000105, "playing a position without kings is refused", [] { return editorActive == 1 && editorError == 1; },
+         [] { enterPositionEditor(); clearEditorBoard(); }},
         {1000106, "close the editor", [] { return editorActive == 0; }, [] { editorActive = 1; }},
         {1000107, "position text box", [] { return editorActive == 0 && serviceCalls.positionEntries == std::vector<std::int32_t>{1}; },
          [] { editorActive = 1; }},
-        {1000209, "gote's knight in hand added", [] { return hooked("editorAdjustHand 1 2 1"); }},
+        {1000209, "gote's knight in hand added", [] { return editorHand == "n"; }, [] { editorHand.clear(); }},
         {1000300, "show threats", [] { return showThreats == 1; }},
         {1000301, "hide pieces", [] { return hidePieces == 1; }},
         {1000302, "find the best move", [] { return findBestMoveActive == 1 && practiceKind == 1 && analysisPanelTab == 1; }},

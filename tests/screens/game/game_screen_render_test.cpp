@@ -4,16 +4,12 @@
 // the panels' buttons sit inside their panels, and each panel shows what its game asks for.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "core/session/game_clock.h"
 #include "screens/game/command_dispatch.h"
 #include "shell/draw/canvas_text.h"
-#include "shell/draw/offscreen.h"
 #include "shell/window_paint.h"
-#include "tests/screens/game/board_fixture.h"
+#include "tests/screens/game/render_fixture.h"
 #include "tests/shell/pixel_checks.h"
-#include "tests/support/shell_data.h"
 
 namespace {
 struct Box {
@@ -37,25 +33,17 @@ bool registered(CommandId command)
     return false;
 }
 
-class GameScreenRender : public PaintedBoardTest {
+class GameScreenRender : public RenderTest {
 protected:
 
     void TearDown() override
     {
         languageIndex = 0;
         setTextLanguage(0);
-        PaintedBoardTest::TearDown();
+        RenderTest::TearDown();
     }
 
-    static void render(const std::string& name)
-    {
-        sceneDirty = boardDirty = 1;
-        composeFrame(1260, 810);
-        const std::filesystem::path folder =
-            std::filesystem::path(TOVRIN_PROGRAM_DIR).parent_path() / "tests" / "game_screen_renders";
-        std::filesystem::create_directories(folder);
-        writeImagePng(backBuffer.frame, folder / (name + ".png"));
-    }
+    static void render(const std::string& name) { renderTo("game_screen_renders", name); }
 
     // The frame's buttons: none overlaps another; those of the panels lie within their panels.
     static void expectTidyRegions(const std::string& name)
