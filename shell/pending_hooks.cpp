@@ -19,13 +19,15 @@ void replayStep() {}
 
 void editorPlacePiece(int, bool) {}
 void editorMovePiece(int, int) {}
+bool loadEditorFromText(const std::string&) { return false; }
+std::int32_t validateEditorPosition() { return 0; }
 
 void pollDiscovery() {}
 void applyRemoteMoves() {}
 void shutdownLink() {}
+void joinWithInvitation(const std::string&) {}
 
 void dragSlider(int, int) {}
-bool textEntryOpen() { return false; }
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 

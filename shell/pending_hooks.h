@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 // Tournament organiser: the poll timer's tick, the unsaved-changes question of the close guard,
@@ -30,12 +31,18 @@ bool sessionLoadPending();
 bool loadBackupHeld();
 // After the engine results are drained: finishes a pending session load and plays one replay step.
 void replayStep();
+// Moves (engine ids) still to be replayed, one per engine result; written by the position box too.
+extern std::deque<std::string> replayQueue;
 
 // Position editor: placing the palette piece (forced when it was dragged from the palette) and
 // moving a piece between squares; a palette piece following the pointer.
 void editorPlacePiece(int square, bool forced);
 void editorMovePiece(int fromSquare, int toSquare);
 extern std::uint8_t paletteDragActive;
+// A pasted position text into the editor's buffers (false when it cannot be read), and the
+// editor position's error: 0 valid, 1..5 the messages of game texts 53..57.
+bool loadEditorFromText(const std::string& text);
+std::int32_t validateEditorPosition();
 
 // Tournament and spectator screens: the flash of the last entered result, the spectator page turn.
 extern std::int64_t resultFlashTick;   // 0 none
@@ -45,10 +52,16 @@ extern std::int64_t spectatorPageTick; // 0 none
 void pollDiscovery();
 void applyRemoteMoves();
 void shutdownLink();
+// Joining a host with an invitation; what the text-entry box last took for it (the invitation,
+// ASCII only, and the user's alias) and the role the Link tab asks for (0 player, 1 spectator,
+// 2 scorekeeper).
+void joinWithInvitation(const std::string& invitation);
+extern std::string invitationText;
+extern std::u16string aliasText;
+extern std::int32_t linkRequestedRole;
 
 // Game screen: sliders and keys; the board's own hooks are shell/board_seams.h.
 void dragSlider(int command, int x);
-bool textEntryOpen();
 extern std::int64_t promotionToastTime; // tick of the last forced shogi promotion, 0 none
 extern std::int32_t userArrowColour; // 0..4, into userArrowPalette
 // The box the text entry has open; from PlayerNames on, single-line boxes.

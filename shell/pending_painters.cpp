@@ -13,8 +13,6 @@ void drawThinkingRing() {}
 void drawEffects() {}
 void drawSoundMeter(bool) {}
 
-void drawTextEntryBox(float, float, float, float) {}
-
 std::vector<PaletteEntry> editorPalette()
 {
     return {};

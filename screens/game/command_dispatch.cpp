@@ -9,6 +9,7 @@
 #include "core/shell_services.h"
 #include "screens/game/board_input.h"
 #include "shell/pending_hooks.h"
+#include "shell/text_entry.h"
 
 namespace {
 constexpr CommandId lastTabCommand = chessTabCommand + 2;
@@ -37,7 +38,8 @@ void handPremove(std::int32_t kind)
 
 void runCommand(CommandId id)
 {
-    if (id < 0 || textEntryOpen() || sessionLoadPending() || loadBackupHeld()) return;
+    if (textEntryOpen()) return runTextEntryCommand(id);
+    if (id < 0 || sessionLoadPending() || loadBackupHeld()) return;
     const bool linkGameShown = matchSeats[seatLinkGame] >= 0;
     if (id >= chessTabCommand && id <= lastTabCommand) {
         const auto kind = static_cast<GameKind>(id - chessTabCommand);

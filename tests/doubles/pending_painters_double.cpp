@@ -21,8 +21,6 @@ void drawThinkingRing() { record("drawThinkingRing"); }
 void drawEffects() { record("drawEffects"); }
 void drawSoundMeter(bool) { record("drawSoundMeter"); }
 
-void drawTextEntryBox(float, float, float, float) { record("drawTextEntryBox"); }
-
 std::vector<PaletteEntry> editorPalette() { return {}; }
 
 bool isLinkHosting() { return false; }

@@ -47,7 +47,6 @@ struct ServiceCalls {
     int repaints = 0;      // requestRepaint
     int boardRepaints = 0; // requestBoardRepaint
     std::vector<SoundId> sounds;
-    std::vector<std::int32_t> positionEntries; // openPositionEntry kinds
     std::vector<std::u16string> clipboardCopies; // copyTextToClipboard, newest last
 
     int boardInputClears = 0;
@@ -70,7 +69,7 @@ struct ServiceCalls {
     std::vector<std::string> hookCalls;
     std::vector<std::pair<int, int>> sliderDrags;  // (command, x)
     std::vector<std::string> clearedArrows;        // position texts
-    std::vector<std::string> editorCalls;          // "place <square>[ forced]", "move <from> <to>"
+    std::vector<std::string> editorCalls;          // "place <square>[ forced]", "move <from> <to>", "load <text>"
     std::vector<std::pair<int, int>> padEvents;    // (pad, button)
     // The painters of parts still to come (shell/pending_painters.h), by name, in calling order,
     // and what the board painter and the player bars were given.
@@ -92,7 +91,8 @@ struct ServiceReplies {
     bool importGameFile = false;
     bool sessionLoadPending = false;
     bool cancelPremoveTo = false;
-    bool textEntryOpen = false;
+    bool loadEditorFromText = false;
+    std::int32_t editorPositionError = 0; // validateEditorPosition
     bool moveChooserOpen = false;
 };
 

@@ -41,13 +41,19 @@ void editorMovePiece(int from, int to)
 {
     serviceCalls.editorCalls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
 }
+bool loadEditorFromText(const std::string& text)
+{
+    serviceCalls.editorCalls.push_back("load " + text);
+    return serviceReplies.loadEditorFromText;
+}
+std::int32_t validateEditorPosition() { return serviceReplies.editorPositionError; }
 
 void pollDiscovery() { record("pollDiscovery"); }
 void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
+void joinWithInvitation(const std::string& invitation) { record("join " + invitation); }
 
 void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
-bool textEntryOpen() { return serviceReplies.textEntryOpen; }
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
 
