@@ -67,10 +67,19 @@ std::size_t nextWithFlag(std::u16string_view text, std::size_t index, std::uint8
     return text.size();
 }
 
+// After an edit the caret may stand before a mark that now belongs to the character before it
+// (a base deleted from between them, or text inserted before the mark): it moves past the mark.
+void placeCaretAfterEdit(TextEdit& edit, std::size_t index)
+{
+    const std::vector<std::uint8_t> stops = platform::textStops(edit.text);
+    while (index < edit.text.size() && !(stops[index] & platform::caretStop)) ++index;
+    edit.caret = edit.anchor = index;
+}
+
 void eraseRange(TextEdit& edit, std::size_t from, std::size_t to)
 {
     edit.text.erase(from, to - from);
-    edit.caret = edit.anchor = from;
+    placeCaretAfterEdit(edit, from);
 }
 } // namespace
 
@@ -114,7 +123,7 @@ std::size_t insertText(TextEdit& edit, std::u16string_view text)
     if (clean.empty()) return 0;
     const std::size_t at = selectionStart(edit);
     edit.text.replace(at, selectionEnd(edit) - at, clean);
-    edit.caret = edit.anchor = at + clean.size();
+    placeCaretAfterEdit(edit, at + clean.size());
     return clean.size();
 }
 

@@ -25,6 +25,12 @@ namespace {
 constexpr TextEntryKind kinds[] = {TextEntryKind::PositionText, TextEntryKind::PlayerNames, TextEntryKind::TeamNames,
                                    TextEntryKind::Invitation, TextEntryKind::Alias};
 constexpr GameKind games[] = {GameKind::Chess, GameKind::Checkers, GameKind::Shogi};
+// The editing keys (with Insert, the clipboard's): Enter and Escape need the window, and the line
+// moves lay the text out with fonts, whose library keeps memory LeakSanitizer cannot follow.
+constexpr platform::EditKey keys[] = {platform::EditKey::Left,   platform::EditKey::Right, platform::EditKey::Home,
+                                      platform::EditKey::End,    platform::EditKey::Backspace,
+                                      platform::EditKey::Delete, platform::EditKey::Insert, platform::EditKey::A,
+                                      platform::EditKey::C,      platform::EditKey::X};
 
 void check(bool condition)
 {
@@ -88,9 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else textEntryTextInput(piece);
         } else if (!piece.empty()) {
             const auto code = static_cast<std::uint8_t>(piece[0]);
-            // Enter, Escape and the clipboard keys need the window; editing keys are what is tried here.
-            const auto key = static_cast<platform::EditKey>(1 + code % 11);
-            textEntryKeyDown(key, (code >> 4) & 7);
+            textEntryKeyDown(keys[code % std::size(keys)], (code >> 4) & 7);
         }
         checkBox();
     }

@@ -71,6 +71,10 @@ TEST(TextEdit, KeysAndTypingEditTheText)
         {"right steps over a surrogate pair", u"a\U0001F600b", 1, 1, {press(EditKey::Right)}, u"a\U0001F600b", 3, 3},
         {"backspace removes a letter with its accent", u"xe\u0301", 3, 3, {press(EditKey::Backspace)}, u"x", 1, 1},
         {"delete removes a letter with its accent", u"e\u0301x", 0, 0, {press(EditKey::Delete)}, u"x", 0, 0},
+        // A mark after a tab stands alone; once the tab is gone it joins the character before.
+        {"a mark joined by a deletion keeps the caret after it", u"2\t\u05C1", 2, 2, {press(EditKey::Backspace)},
+         u"2\u05C1", 2, 2},
+        {"a mark joined by typing keeps the caret after it", u"a\t\u0301", 2, 1, {type(u"e")}, u"ae\u0301", 3, 3},
         {"left steps over a Devanagari syllable", u"\u0915\u093F", 2, 2, {press(EditKey::Left)}, u"\u0915\u093F", 0, 0},
         {"shift right selects a Hangul syllable whole", u"\u1100\u1161x", 0, 0, {press(EditKey::Right, shift)},
          u"\u1100\u1161x", 2, 0},
