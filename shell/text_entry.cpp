@@ -59,15 +59,13 @@ bool equalIgnoringCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-// The names of the roster the kind adds to.
-std::vector<std::u16string> rosterNames(std::int32_t kind)
+// The roster the kind adds to already holds the name, in any letter case.
+bool inRoster(std::int32_t kind, std::u16string_view name)
 {
-    std::vector<std::u16string> names;
+    const auto same = [&](const auto& entry) { return equalIgnoringCase(entry.name, name); };
     if (kind == static_cast<std::int32_t>(TextEntryKind::PlayerNames))
-        for (const TourneyPlayer& player : currentTourney.players) names.push_back(player.name);
-    else
-        for (const TourneyTeam& team : currentTourney.teams) names.push_back(team.name);
-    return names;
+        return std::any_of(currentTourney.players.begin(), currentTourney.players.end(), same);
+    return std::any_of(currentTourney.teams.begin(), currentTourney.teams.end(), same);
 }
 
 void openBox(TextEntryKind kind, std::u16string_view text, std::size_t limit)
@@ -203,10 +201,7 @@ std::int32_t addEnteredNames(std::int32_t kind, std::u16string_view text)
         const std::u16string name = trimmed(text.substr(from, to - from));
         from = to + 1;
         if (name.empty()) continue;
-        const std::vector<std::u16string> existing = rosterNames(kind);
-        if (std::any_of(existing.begin(), existing.end(),
-                        [&](const std::u16string& other) { return equalIgnoringCase(other, name); }))
-            continue;
+        if (inRoster(kind, name)) continue;
         const std::size_t before = players ? currentTourney.players.size() : currentTourney.teams.size();
         runTextEntryAction(kind, name);
         const std::size_t after = players ? currentTourney.players.size() : currentTourney.teams.size();
