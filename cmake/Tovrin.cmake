@@ -19,6 +19,8 @@ endif()
 #            for the tests, a recording audio output among them
 #   SCREENS  tovrin_test_doubles with the real game screens: tests of the real board through the
 #            window procedure, with the engine worker and the session
+# Every world takes the tournament's journal and publishing from their stand-ins
+# (tovrin_tournament_pending) until the journal and the Link host's publishing are built.
 # tovrin_link_seams(target WORLD) links the target to its world's providers, whole, so every seam
 # is there whichever objects the linker pulls out of the libraries (an optimised build pulls more
 # of them than a debug one). Anything that links tovrin_session or tovrin_shell_window links a
@@ -26,13 +28,16 @@ endif()
 function(tovrin_link_seams target world)
   if(world STREQUAL "PROGRAM")
     target_link_libraries(${target} PRIVATE
-      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_program_seams>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screens_game>")
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_program_seams>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screens_game>"
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_tournament_pending>")
   elseif(world STREQUAL "DOUBLES")
     target_link_libraries(${target} PRIVATE
-      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screen_doubles>")
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screen_doubles>"
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_tournament_pending>")
   elseif(world STREQUAL "SCREENS")
     target_link_libraries(${target} PRIVATE
       "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_test_doubles>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_screens_game>"
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tovrin_tournament_pending>"
       # The game screens' sound meter reads the sound player; the doubles give it a recording output.
       tovrin_shell_sound)
   else()

@@ -20,17 +20,15 @@ void replayStep() {}
 void pollDiscovery() {}
 void applyRemoteMoves() {}
 void shutdownLink() {}
+void joinWithInvitation(const std::string&) {}
 
 void dragSlider(int, int) {}
-bool textEntryOpen() { return false; }
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 
 void saveGameCommand() {}
 void openGameCommand() {}
 void clearReplayQueue() {}
-void commitTextEntry(CommandId) {}
-void commitPositionEntry(bool) {}
 void returnToTournamentScreen() {}
 void toggleFullscreen() {}
 bool saveSettings() { return false; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "core/command_ids.h"
@@ -32,6 +33,8 @@ bool sessionLoadPending();
 bool loadBackupHeld();
 // After the engine results are drained: finishes a pending session load and plays one replay step.
 void replayStep();
+// Moves (engine ids) still to be replayed, one per engine result; written by the position box too.
+extern std::deque<std::string> replayQueue;
 
 // Position editor: a palette piece following the pointer.
 extern std::uint8_t paletteDragActive;
@@ -44,10 +47,16 @@ extern std::int64_t spectatorPageTick; // 0 none
 void pollDiscovery();
 void applyRemoteMoves();
 void shutdownLink();
+// Joining a host with an invitation; what the text-entry box last took for it (the invitation,
+// ASCII only, and the user's alias) and the role the Link tab asks for (0 player, 1 spectator,
+// 2 scorekeeper).
+void joinWithInvitation(const std::string& invitation);
+extern std::string invitationText;
+extern std::u16string aliasText;
+extern std::int32_t linkRequestedRole;
 
 // Game screen: sliders and keys; the board's own hooks are shell/board_seams.h.
 void dragSlider(int command, int x);
-bool textEntryOpen();
 extern std::int64_t promotionToastTime; // tick of the last forced shogi promotion, 0 none
 extern std::int32_t userArrowColour; // 0..4, into userArrowPalette
 // The box the text entry has open; from PlayerNames on, single-line boxes.
@@ -62,9 +71,6 @@ void onPadEvent(int pad, int button);
 void saveGameCommand();
 void openGameCommand();
 void clearReplayQueue();
-// Text entry: Enter, Esc or Done (90..92) in a single-line box; Enter or Esc in the position box.
-void commitTextEntry(CommandId command);
-void commitPositionEntry(bool commit);
 // Tournament: back to the organiser after a finished tournament game.
 void returnToTournamentScreen();
 // Settings and controls: full screen, saving the settings file (false when refused or failed), a

@@ -4,6 +4,8 @@
 
 // Written by the record import when a load fails (records).
 std::int64_t loadFailureTime = noLoadFailureTime;
+// Written by the record import and the position box (records, shell).
+std::deque<std::string> replayQueue;
 // Written by the board-setup panel's palette commands (game screens).
 std::uint8_t paletteDragActive = 0;
 // Written by the tournament screens when a result is entered and by the spectator display's page turn.
@@ -15,3 +17,7 @@ std::int64_t promotionToastTime = 0;
 std::int32_t userArrowColour = 0;
 // Written by the text-entry box as it opens and closes (shell).
 TextEntryKind textEntryKind = TextEntryKind::None;
+// Written by the text-entry box (shell) and the Link tab (Link screens).
+std::string invitationText;
+std::u16string aliasText;
+std::int32_t linkRequestedRole = 0;

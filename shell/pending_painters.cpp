@@ -19,7 +19,6 @@ void drawPersonaOverlay() {}
 void drawThinkingRing() {}
 void drawEffects() {}
 
-void drawTextEntryBox(float, float, float, float) {}
 
 bool isLinkHosting()
 {

@@ -41,9 +41,6 @@ void drawThinkingRing();
 void drawEffects();
 void drawSoundMeter(bool animated);
 
-// The text-entry box itself, drawn over the field its prompt leaves for it (canvas units).
-void drawTextEntryBox(float x, float y, float w, float h);
-
 // ---- Settings and focus ------------------------------------------------------------------------
 
 extern std::uint8_t showLegalMoves; // 1 at start

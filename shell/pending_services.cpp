@@ -27,5 +27,3 @@ void runLinkTabCommand(CommandId) {}
 
 bool linkClientConnected() { return false; }
 void queueClientLine(std::string) {}
-
-void openPositionEntry(std::int32_t) {}

@@ -11,6 +11,7 @@
 #include "shell/draw/shapes.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
+#include "shell/text_entry.h"
 
 namespace {
 constexpr std::uint32_t panelFill = 0x121619;

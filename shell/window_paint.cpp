@@ -22,6 +22,7 @@
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"
+#include "shell/text_entry.h"
 #include "shell/text_entry_prompt.h"
 #include "shell/window_procedure.h"
 

@@ -17,6 +17,7 @@
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"
+#include "shell/text_entry.h"
 
 CanvasPlacement canvasPlace;
 PointerState windowPointer;
@@ -550,19 +551,31 @@ void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
     case Kind::MouseDown:
         windowPointFromEvent(pointer, event.x, event.y);
         if (event.button == 1) pointer.mouseButtonDown = 1;
+        // A press on the text box's field places its caret; its prompt's buttons stay commands.
+        if (event.button == 1 && textEntryPointerDown(static_cast<float>(pointer.pointerX), static_cast<float>(pointer.pointerY),
+                                                      event.clicks, (event.modifiers & platform::modifierShift) != 0))
+            break;
         onMouseDown(pointer, event.button, event.clicks, now);
         break;
     case Kind::MouseUp:
         windowPointFromEvent(pointer, event.x, event.y);
         if (event.button == 1) pointer.mouseButtonDown = 0;
+        if (event.button == 1) textEntryPointerUp();
         onMouseUp(pointer, event.button, event.modifiers);
         break;
     case Kind::MouseMove:
         windowPointFromEvent(pointer, event.x, event.y);
+        textEntryPointerMove(static_cast<float>(pointer.pointerX), static_cast<float>(pointer.pointerY));
         onMouseMove(pointer, now);
         break;
     case Kind::MouseWheel: onMouseWheel(event.wheel); break;
-    case Kind::KeyDown: onKeyDown(event.key); break;
+    case Kind::KeyDown:
+        // While the text box is open it takes the keyboard.
+        if (textEntryOpen()) textEntryKeyDown(event.editKey, event.modifiers);
+        else onKeyDown(event.key);
+        break;
+    case Kind::TextInput: textEntryTextInput(event.text); break;
+    case Kind::TextEditing: textEntryComposition(event.text, event.compositionCursor); break;
     case Kind::FileDropped: onFileDropped(event.text); break;
     case Kind::Posted: onPostedMessage(event.message, event.wParam, event.lParam); break;
     default: break;

@@ -4,7 +4,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <string_view>
+
 #include "platform/draw/draw_context.h"
+#include "platform/draw/text_layout.h"
 
 namespace platform {
 
@@ -15,5 +18,12 @@ struct DrawContextState {
     PangoContext* pango = nullptr;
     PangoLayout* layout = nullptr;
 };
+
+// Prepares the context's text state for one call: the current transform, the language, and the
+// shared layout with the text and every option set afresh.
+PangoLayout* prepareUtf8Layout(DrawContext& context, const Font& font, std::string_view utf8,
+                               const TextOptions& options);
+// Draws the prepared layout with its top left at (x, y) in the colour (0xAARRGGBB).
+void showLayout(DrawContext& context, PangoLayout* layout, double x, double y, std::uint32_t argb);
 
 } // namespace platform

@@ -44,10 +44,15 @@ const char* cjkFamily(int languageIndex)
     }
 }
 
-// Prepares the context's text state for this call: the current transform, the language,
-// and a layout with every option set afresh (the layout is shared by all calls).
 PangoLayout* prepareLayout(DrawContext& context, const Font& font, std::u16string_view text,
                            const TextOptions& options)
+{
+    return prepareUtf8Layout(context, font, encodeUtf8(text), options);
+}
+} // namespace
+
+PangoLayout* prepareUtf8Layout(DrawContext& context, const Font& font, std::string_view utf8,
+                               const TextOptions& options)
 {
     DrawContextState& state = *context.state;
     if (!state.pango) {
@@ -67,7 +72,6 @@ PangoLayout* prepareLayout(DrawContext& context, const Font& font, std::u16strin
     PangoLayout* layout = state.layout;
     pango_layout_context_changed(layout);
     pango_layout_set_font_description(layout, font.state->description);
-    const std::string utf8 = encodeUtf8(text);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
     pango_layout_set_width(layout, options.width < 0 ? -1 : pangoUnits(options.width));
     pango_layout_set_height(layout, options.wrap && options.height >= 0 ? pangoUnits(options.height) : -1);
@@ -79,7 +83,6 @@ PangoLayout* prepareLayout(DrawContext& context, const Font& font, std::u16strin
                                                                           : PANGO_ALIGN_LEFT);
     return layout;
 }
-} // namespace
 
 std::string fontFamilies(bool serif, int languageIndex)
 {
@@ -144,10 +147,15 @@ void drawTextInBand(DrawContext& context, const Font& font, std::u16string_view 
     pango_layout_get_extents(layout, nullptr, &logical);
     const double top = y + (boxHeight - static_cast<double>(logical.height) / PANGO_SCALE) / 2 -
                        static_cast<double>(logical.y) / PANGO_SCALE;
+    showLayout(context, layout, x, top, argb);
+}
+
+void showLayout(DrawContext& context, PangoLayout* layout, double x, double y, std::uint32_t argb)
+{
     cairo_t* cr = context.state->cr;
     cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                           (argb >> 24) / 255.0);
-    cairo_move_to(cr, x, top);
+    cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
     cairo_new_path(cr);
 }

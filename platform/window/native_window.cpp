@@ -33,6 +33,32 @@ std::uint32_t modifiers()
            ((held & KMOD_ALT) ? modifierAlt : 0u);
 }
 
+EditKey editKey(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_LEFT: return EditKey::Left;
+    case SDLK_RIGHT: return EditKey::Right;
+    case SDLK_UP: return EditKey::Up;
+    case SDLK_DOWN: return EditKey::Down;
+    case SDLK_HOME: return EditKey::Home;
+    case SDLK_END: return EditKey::End;
+    case SDLK_PAGEUP: return EditKey::PageUp;
+    case SDLK_PAGEDOWN: return EditKey::PageDown;
+    case SDLK_BACKSPACE: return EditKey::Backspace;
+    case SDLK_DELETE: return EditKey::Delete;
+    case SDLK_INSERT: return EditKey::Insert;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return EditKey::Enter;
+    case SDLK_ESCAPE: return EditKey::Escape;
+    case SDLK_TAB: return EditKey::Tab;
+    case SDLK_a: return EditKey::A;
+    case SDLK_c: return EditKey::C;
+    case SDLK_v: return EditKey::V;
+    case SDLK_x: return EditKey::X;
+    default: return EditKey::None;
+    }
+}
+
 // False for the SDL events the program has no use for.
 bool translate(const SDL_Event& in, WindowEvent& out)
 {
@@ -79,10 +105,25 @@ bool translate(const SDL_Event& in, WindowEvent& out)
     case SDL_KEYDOWN:
         out.kind = WindowEventKind::KeyDown;
         out.key = in.key.keysym.sym;
+        out.editKey = editKey(in.key.keysym.sym);
+        out.modifiers = modifiers();
         return true;
     case SDL_TEXTINPUT:
         out.kind = WindowEventKind::TextInput;
         out.text = in.text.text;
+        return true;
+    case SDL_TEXTEDITING:
+        out.kind = WindowEventKind::TextEditing;
+        out.text = in.edit.text;
+        out.compositionCursor = in.edit.start;
+        return true;
+    case SDL_TEXTEDITING_EXT: // a composition too long for the fixed event
+        out.kind = WindowEventKind::TextEditing;
+        if (in.editExt.text) {
+            out.text = in.editExt.text;
+            SDL_free(in.editExt.text);
+        }
+        out.compositionCursor = in.editExt.start;
         return true;
     case SDL_DROPBEGIN:
         dropFileTaken = false;
@@ -107,6 +148,8 @@ bool translate(const SDL_Event& in, WindowEvent& out)
 
 void startWindowSystem()
 {
+    // Long compositions (a CJK sentence) arrive whole instead of cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error("window");
     postedEventType = SDL_RegisterEvents(1);
     if (postedEventType == static_cast<Uint32>(-1)) {
@@ -114,6 +157,8 @@ void startWindowSystem()
         throw std::runtime_error("window");
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    // SDL starts with text input on; keys go to the board until a text box opens.
+    SDL_StopTextInput();
     watchForDisplayLoss();
 }
 
@@ -227,6 +272,18 @@ void presentNativeWindowRect(NativeWindow* window, const PixelImage& image, int 
 void setMouseCapture(bool on)
 {
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void startTextInput(int x, int y, int width, int height)
+{
+    SDL_Rect area{x, y, width, height};
+    SDL_SetTextInputRect(&area);
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+}
+
+void stopTextInput()
+{
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
 bool setClipboardText(const std::string& text)

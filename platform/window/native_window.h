@@ -21,17 +21,24 @@ enum class WindowEventKind : std::int32_t {
     MouseMove,
     MouseWheel,
     KeyDown,
-    TextInput,
+    TextInput,   // text typed or committed by an input method (UTF-8)
+    TextEditing, // an input method's composition: its text (empty when it ends) and cursor
     FileDropped,
     Posted,      // a message posted with postNativeMessage
     Minimized,
     Restored,
 };
 
-// Modifier keys held during a mouse event.
+// Modifier keys held during a mouse or key event.
 inline constexpr std::uint32_t modifierShift = 1;
 inline constexpr std::uint32_t modifierCtrl = 2;
 inline constexpr std::uint32_t modifierAlt = 4;
+
+// The keys a text box acts on, whatever the keyboard's layout; None for every other key.
+enum class EditKey : std::int32_t {
+    None = 0, Left, Right, Up, Down, Home, End, PageUp, PageDown, Backspace, Delete, Insert, Enter, Escape, Tab,
+    A, C, V, X,
+};
 
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::None;
@@ -41,11 +48,13 @@ struct WindowEvent {
     std::int32_t clicks = 0;   // press count from the system
     std::int32_t wheel = 0;
     std::int32_t key = 0;
-    std::uint32_t modifiers = 0; // mouse events: modifierShift | modifierCtrl | modifierAlt
+    EditKey editKey = EditKey::None; // KeyDown
+    std::uint32_t modifiers = 0; // mouse and key events: modifierShift | modifierCtrl | modifierAlt
+    std::int32_t compositionCursor = 0; // TextEditing: the cursor in the composition, in characters
     std::uint32_t message = 0; // Posted, with its two parameters
     std::int64_t wParam = 0;
     std::int64_t lParam = 0;
-    std::string text;          // TextInput and FileDropped (UTF-8)
+    std::string text;          // TextInput, TextEditing and FileDropped (UTF-8)
 };
 
 // Starts the video and event subsystems and reserves the posted-message event. Throws "window".
@@ -73,6 +82,11 @@ void presentNativeWindow(NativeWindow* window, const PixelImage& image);
 void presentNativeWindowRect(NativeWindow* window, const PixelImage& image, int x, int y, int width, int height);
 
 void setMouseCapture(bool on);
+
+// Text input and input-method composition: off until a text box asks for it. The rectangle is the
+// box in window pixels, where the input method places its candidate window.
+void startTextInput(int x, int y, int width, int height);
+void stopTextInput();
 
 bool setClipboardText(const std::string& text);
 std::string clipboardText();

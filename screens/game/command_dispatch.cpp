@@ -31,6 +31,7 @@
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/sound/sound_player.h"
+#include "shell/text_entry.h"
 
 namespace {
 constexpr CommandId lastTabCommand = chessTabCommand + 2;
@@ -415,9 +416,7 @@ void runCommand(CommandId id)
         return;
     }
     if (textEntryOpen()) {
-        if (textEntryKind >= TextEntryKind::PlayerNames && id >= textEntryCommit && id <= textEntryDone) commitTextEntry(id);
-        else if (textEntryKind < TextEntryKind::PlayerNames && (id == textEntryCommit || id == textEntryCancel))
-            commitPositionEntry(id == textEntryCommit);
+        runTextEntryCommand(id);
         return;
     }
     if (id < 0 || sessionLoadPending() || loadBackupHeld()) return;

@@ -24,8 +24,6 @@ void drawPersonaOverlay() { record("drawPersonaOverlay"); }
 void drawThinkingRing() { record("drawThinkingRing"); }
 void drawEffects() { record("drawEffects"); }
 
-void drawTextEntryBox(float, float, float, float) { record("drawTextEntryBox"); }
-
 
 bool isLinkHosting() { return false; }
 bool isLinkClient() { return false; }

@@ -47,7 +47,6 @@ struct ServiceCalls {
     int repaints = 0;      // requestRepaint
     int boardRepaints = 0; // requestBoardRepaint
     std::vector<SoundId> sounds;
-    std::vector<std::int32_t> positionEntries; // openPositionEntry kinds
     std::vector<std::u16string> clipboardCopies; // copyTextToClipboard, newest last
 
     int boardInputClears = 0;
@@ -91,7 +90,6 @@ struct ServiceReplies {
     bool importGameFile = false;
     bool sessionLoadPending = false;
     bool cancelPremoveTo = false;
-    bool textEntryOpen = false;
     bool moveChooserOpen = false;
     bool saveSettings = false;
     std::int32_t bindingConflict = -1;

@@ -26,11 +26,6 @@ void playSound(SoundId sound)
     serviceCalls.sounds.push_back(sound);
 }
 
-void openPositionEntry(std::int32_t kind)
-{
-    serviceCalls.positionEntries.push_back(kind);
-}
-
 void copyTextToClipboard(std::u16string_view text)
 {
     serviceCalls.clipboardCopies.emplace_back(text);

@@ -36,17 +36,15 @@ void replayStep() { record("replayStep"); }
 void pollDiscovery() { record("pollDiscovery"); }
 void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
+void joinWithInvitation(const std::string& invitation) { record("join " + invitation); }
 
 void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
-bool textEntryOpen() { return serviceReplies.textEntryOpen; }
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
 
 void saveGameCommand() { record("saveGameCommand"); }
 void openGameCommand() { record("openGameCommand"); }
 void clearReplayQueue() { record("clearReplayQueue"); }
-void commitTextEntry(CommandId command) { record("commitTextEntry " + std::to_string(command)); }
-void commitPositionEntry(bool commit) { record(commit ? "commitPositionEntry 1" : "commitPositionEntry 0"); }
 void returnToTournamentScreen() { record("returnToTournamentScreen"); }
 void toggleFullscreen() { record("toggleFullscreen"); }
 bool saveSettings()

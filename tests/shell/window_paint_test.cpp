@@ -26,6 +26,7 @@
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"
+#include "shell/text_entry.h"
 #include "shell/text_entry_prompt.h"
 #include "shell/window_paint.h"
 #include "shell/window_procedure.h"
@@ -157,6 +158,7 @@ protected:
         focusedCommand = -1;
         tournamentDialog = 0;
         textEntryKind = TextEntryKind::None;
+        textEntryBox = TextEntryBox{};
         positionEntryMode = 0;
         enteredNames.clear();
         showLegalMoves = 1;
@@ -385,7 +387,7 @@ TEST_F(FramePaint, IdleBoardRuleNamesEveryStateThatMovesOrWaits)
     EXPECT_TRUE(boardIdle());
     const std::function<void()> busy[] = {
         [] { screenState = ScreenState::Settings; },
-        [] { serviceReplies.textEntryOpen = true; },
+        [] { textEntryBox.open = true; },
         [] { editorActive = 1; },
         [] { gameMode = GameMode::Analysis; },
         [] { viewedNode = 0; },
@@ -553,7 +555,7 @@ TEST_F(FramePaint, TextEntryPromptLeavesOnlyItsButtonsToHit)
     };
     paintFull(1260, 810);
     EXPECT_EQ(hitTest(400, 30), 0); // the chess tab, while no box is open
-    serviceReplies.textEntryOpen = true;
+    textEntryBox.open = true;
     enteredNames = {u"Ada", u"Bo"};
     positionEntryMode = 1;
     // Sizes outermost: the margin pattern is made once per size.
@@ -622,7 +624,7 @@ TEST_F(FramePaint, GlowGoesOnTheShownFrameOnlyOnTheGameScreen)
 
     const std::function<void()> quiet[] = {
         [] { screenState = ScreenState::Settings; },
-        [] { serviceReplies.textEntryOpen = true; },
+        [] { textEntryBox.open = true; },
         [] { motionLevel = 50; },
         [] { reducedMotion = 1; },
     };

@@ -9,6 +9,7 @@
 #include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
+#include "shell/text_entry.h"
 #include "shell/window_procedure.h"
 #include "tests/doubles/recording.h"
 
@@ -40,6 +41,7 @@ protected:
         hitRegions.clear();
         paletteDragActive = 0;
         textEntryKind = TextEntryKind::None;
+        textEntryBox = TextEntryBox{};
         windowMinimized = 0;
         screenState = ScreenState::Game;
         loadFailureTime = noLoadFailureTime;
@@ -577,7 +579,7 @@ TEST_F(WindowProcedure, PostedPadAndTextEntryMessagesCarryTheirParameters)
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         serviceCalls.commands.clear();
-        serviceReplies.textEntryOpen = c.open;
+        textEntryBox.open = c.open;
         textEntryKind = c.kind;
         posted.message = textEntryMessage;
         posted.wParam = 90;

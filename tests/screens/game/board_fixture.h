@@ -12,6 +12,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
+#include "shell/text_entry.h"
 #include "shell/window_procedure.h"
 #include "tests/support/live_game_harness.h"
 #include "tests/support/shell_data.h"
@@ -31,6 +32,7 @@ protected:
         hitRegions.clear();
         screenState = ScreenState::Game;
         textEntryKind = TextEntryKind::None;
+        textEntryBox = TextEntryBox{};
         premovesOn = 1;
         showLegalMoves = 1;
         showThreats = 0;

@@ -19,6 +19,7 @@
 #include "screens/game/position_editor_commands.h"
 #include "screens/game/screen_settings.h"
 #include "shell/draw/draw_state.h"
+#include "shell/text_entry.h"
 #include "tests/screens/game/board_fixture.h"
 
 namespace {
@@ -51,7 +52,7 @@ auto observed()
                       bindingSlotListening, memeOpenings, gameOverPanelClosed, candidateListPage, variationPage,
                       editorActive, editorPaletteChoice, showThreats, hidePieces, findBestMoveActive, analysisPanelTab,
                       userArrowColour, arrowLevels, hookCallsMade(), serviceCalls.tournamentCommands,
-                      serviceCalls.positionEntries, serviceCalls.clipboardCopies, serviceCalls.boardClicks.size());
+                      textEntryOpen(), serviceCalls.clipboardCopies, serviceCalls.boardClicks.size());
 }
 
 class CommandDispatch : public BoardTest {
@@ -65,6 +66,7 @@ protected:
     // A chess game against the persona, two moves in, the user to move.
     void startMiddleGame()
     {
+        closeTextEntry();
         resetSession();
         resetBoardState();
         resetDispatchState();
@@ -206,7 +208,7 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {1000105, "playing a position without kings is refused", [] { return editorActive == 1 && editorError == 1; },
          [] { enterPositionEditor(); clearEditorBoard(); }},
         {1000106, "close the editor", [] { return editorActive == 0; }, [] { editorActive = 1; }},
-        {1000107, "position text box", [] { return editorActive == 0 && serviceCalls.positionEntries == std::vector<std::int32_t>{1}; },
+        {1000107, "position text box", [] { return editorActive == 0 && textEntryOpen() && textEntryKind == TextEntryKind::PositionText && positionEntryMode == 1; },
          [] { editorActive = 1; }},
         {1000209, "gote's knight in hand added", [] { return editorHand == "n"; }, [] { editorHand.clear(); }},
         {1000300, "show threats", [] { return showThreats == 1; }},
@@ -281,37 +283,38 @@ TEST_F(CommandDispatch, TheOpenTextBoxTakesOnlyItsOwnIds)
 {
     for (const CommandId id : sampleIds) {
         startMiddleGame();
-        serviceReplies.textEntryOpen = true;
+        openLineEntry(static_cast<std::int32_t>(TextEntryKind::PlayerNames));
         const auto before = observed();
         runCommand(id);
         EXPECT_EQ(observed(), before) << id;
+        EXPECT_TRUE(textEntryOpen()) << id;
         EXPECT_TRUE(serviceCalls.sounds.empty()) << id;
     }
+    // The box's own ids reach it: an empty box closes on Enter, Esc and Done; the position box
+    // knows no Done.
     struct Case {
         TextEntryKind kind;
         CommandId id;
-        const char* call; // nullptr: refused
+        bool closes;
     };
-    const Case cases[] = {{TextEntryKind::PlayerNames, 90, "commitTextEntry 90"}, {TextEntryKind::Invitation, 91, "commitTextEntry 91"},
-                          {TextEntryKind::Alias, 92, "commitTextEntry 92"},      {TextEntryKind::PositionText, 90, "commitPositionEntry 1"},
-                          {TextEntryKind::PositionText, 91, "commitPositionEntry 0"}, {TextEntryKind::PositionText, 92, nullptr}};
+    const Case cases[] = {{TextEntryKind::PlayerNames, 90, true},  {TextEntryKind::TeamNames, 91, true},
+                          {TextEntryKind::PlayerNames, 92, true},  {TextEntryKind::PositionText, 91, true},
+                          {TextEntryKind::PositionText, 92, false}};
     for (const Case& c : cases) {
         startMiddleGame();
-        serviceReplies.textEntryOpen = true;
-        textEntryKind = c.kind;
+        if (c.kind == TextEntryKind::PositionText) openPositionEntry(0);
+        else openLineEntry(static_cast<std::int32_t>(c.kind));
         runCommand(c.id);
-        if (c.call) {
-            EXPECT_EQ(hookCallsMade(), std::vector<std::string>{c.call}) << c.id;
-        } else {
-            EXPECT_TRUE(hookCallsMade().empty()) << c.id;
-        }
+        EXPECT_EQ(textEntryOpen(), !c.closes) << c.id;
         EXPECT_TRUE(serviceCalls.sounds.empty()) << c.id;
+        closeTextEntry();
     }
     // The arrow-level rows step before every guard.
     startMiddleGame();
-    serviceReplies.textEntryOpen = true;
+    openPositionEntry(0);
     runCommand(601);
     EXPECT_EQ(arrowLevels[1], 40);
+    closeTextEntry();
 }
 
 TEST_F(CommandDispatch, ALinkGameRefusesTabsModesReviewStartEditorAndPractice)

@@ -11,6 +11,7 @@
 #include "core/position_editor_services.h"
 #include "records/position_editor.h"
 #include "screens/game/position_editor_commands.h"
+#include "shell/text_entry.h"
 #include "tests/screens/game/render_fixture.h"
 #include "tests/shell/pixel_checks.h"
 
@@ -131,8 +132,13 @@ TEST_F(PositionEditor, PanelCommandsEditTheCopyOnly)
     runCommand(positionEditorCommand);
     runCommand(editorPositionTextCommand);
     EXPECT_EQ(editorActive, 0);
+    EXPECT_TRUE(textEntryOpen());
+    EXPECT_EQ(positionEntryMode, 1);
+    closeTextEntry();
     runCommand(analysisPositionTextCommand);
-    EXPECT_EQ(serviceCalls.positionEntries, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_TRUE(textEntryOpen());
+    EXPECT_EQ(positionEntryMode, 1);
+    closeTextEntry();
     EXPECT_EQ(liveSnapshot(), before);
 }
 
