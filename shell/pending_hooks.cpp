@@ -11,12 +11,6 @@ void askBeforeOpeningTournament(const std::string&) {}
 bool openTourneyFile(const std::string&) { return false; }
 void closeTournamentJournal() {}
 
-bool importGameFile(const std::string&) { return false; }
-void showLoadFailureToast() {}
-bool sessionLoadPending() { return false; }
-bool loadBackupHeld() { return false; }
-void replayStep() {}
-
 void editorPlacePiece(int, bool) {}
 void editorMovePiece(int, int) {}
 

@@ -19,18 +19,6 @@ void askBeforeOpeningTournament(const std::string& name); // the dialog that dec
 bool openTourneyFile(const std::string& name);
 void closeTournamentJournal();
 
-// Records: importing a dropped game file, its failure toast, the session load and the move replay.
-extern std::int64_t loadFailureTime; // tick of the last load failure
-// loadFailureTime at start: far enough back that no toast shows, however short a time ago the
-// tick clock began (it counts from boot).
-inline constexpr std::int64_t noLoadFailureTime = INT64_MIN / 4;
-bool importGameFile(const std::string& name);
-void showLoadFailureToast();
-bool sessionLoadPending();
-bool loadBackupHeld();
-// After the engine results are drained: finishes a pending session load and plays one replay step.
-void replayStep();
-
 // Position editor: placing the palette piece (forced when it was dragged from the palette) and
 // moving a piece between squares; a palette piece following the pointer.
 void editorPlacePiece(int square, bool forced);

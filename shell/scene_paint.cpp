@@ -10,6 +10,7 @@
 #include "core/shell_services.h"
 #include "core/text_tables.h"
 #include "core/text_util.h"
+#include "records/record_import.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/chrome.h"

@@ -7,6 +7,8 @@
 #include "core/live_game.h"
 #include "core/session/game_session.h"
 #include "core/shell_services.h"
+#include "records/game_files.h"
+#include "records/record_import.h"
 #include "screens/game/board_input.h"
 #include "shell/pending_hooks.h"
 
@@ -38,6 +40,8 @@ void handPremove(std::int32_t kind)
 void runCommand(CommandId id)
 {
     if (id < 0 || textEntryOpen() || sessionLoadPending() || loadBackupHeld()) return;
+    if (id == saveGameCommand) return runSaveGameCommand();
+    if (id == openGameCommand) return runOpenGameCommand();
     const bool linkGameShown = matchSeats[seatLinkGame] >= 0;
     if (id >= chessTabCommand && id <= lastTabCommand) {
         const auto kind = static_cast<GameKind>(id - chessTabCommand);

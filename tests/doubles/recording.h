@@ -89,8 +89,6 @@ struct ServiceReplies {
     std::int32_t pickableSide = -1;
     bool tournamentHasUnsavedChanges = false;
     bool openTourneyFile = false;
-    bool importGameFile = false;
-    bool sessionLoadPending = false;
     bool cancelPremoveTo = false;
     bool textEntryOpen = false;
     bool moveChooserOpen = false;

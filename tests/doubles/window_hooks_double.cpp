@@ -23,16 +23,6 @@ bool openTourneyFile(const std::string& name)
 }
 void closeTournamentJournal() { record("closeTournamentJournal"); }
 
-bool importGameFile(const std::string& name)
-{
-    record("import " + name);
-    return serviceReplies.importGameFile;
-}
-void showLoadFailureToast() { record("loadFailureToast"); }
-bool sessionLoadPending() { return serviceReplies.sessionLoadPending; }
-bool loadBackupHeld() { return false; }
-void replayStep() { record("replayStep"); }
-
 void editorPlacePiece(int square, bool forced)
 {
     serviceCalls.editorCalls.push_back("place " + std::to_string(square) + (forced ? " forced" : ""));

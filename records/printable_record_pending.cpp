@@ -1,0 +1,8 @@
+// Stand-in for the printable record until it is built: no text, so an ".html" save is refused
+// and the previous file stays.
+#include "records/game_files.h"
+
+std::string writeHtmlRecord()
+{
+    return {};
+}
