@@ -9,10 +9,8 @@
 #include "core/text_tables.h"
 #include "core/text_util.h"
 #include "records/file_dialog_services.h"
-#include "records/pgn_record.h"
 #include "records/record_import.h"
 #include "records/session_file.h"
-#include "records/shogi_record_file.h"
 
 namespace {
 
@@ -50,20 +48,9 @@ platform::FileDialogRequest gameFileDialogRequest(bool save)
     return request;
 }
 
-bool isHtmlPath(const std::filesystem::path& path)
-{
-    return path.native().size() >= 6 && (hasGameFileExtension(path, ".html") || hasGameFileExtension(path, ".htm"));
-}
-
 bool saveRecordByExtension(const std::filesystem::path& path)
 {
-    std::string bytes;
-    if (isHtmlPath(path)) {
-        bytes = writeHtmlRecord();
-    } else {
-        if (gameKind == GameKind::Shogi) bytes = shogiRecordBytes(path);
-        if (bytes.empty()) bytes = writePgn();
-    }
+    const std::string bytes = recordBytesByExtension(path);
     // A record is never empty; writing nothing would only lose the file that was there.
     return !bytes.empty() && writeFileAtomically(path, bytes, false);
 }

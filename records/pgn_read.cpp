@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/live_game.h"
 #include "records/pgn_record.h"
 #include "records/shogi_record_file.h"
 
@@ -51,6 +52,24 @@ std::string mainLineText(std::string_view text, std::string& startText)
     return movetext;
 }
 
+// Removes trailing check and mate signs.
+std::string_view withoutCheckSigns(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '+' || text.back() == '#')) text.remove_suffix(1);
+    return text;
+}
+
+// A checkers jump written short, as its first and last squares ("9x27" for 9x18x27).
+bool shortJumpMatches(const std::string& id, std::string_view text)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos || text.find('x', x + 1) != std::string_view::npos) return false;
+    const std::size_t first = id.find('x');
+    const std::size_t last = id.rfind('x');
+    return first != std::string::npos && first != last && std::string_view(id).substr(0, first) == text.substr(0, x) &&
+           std::string_view(id).substr(last) == text.substr(x);
+}
+
 } // namespace
 
 PgnRead readPgn(std::string_view text)
@@ -87,4 +106,12 @@ GameKind pgnGameKind(std::string_view text, const std::filesystem::path& path)
     if (text.find("[GameType \"21\"]") != std::string_view::npos) return GameKind::Checkers;
     if (path.native().size() >= 5 && hasGameFileExtension(path, ".pdn")) return GameKind::Checkers;
     return GameKind::Chess;
+}
+
+bool legalMoveMatches(const LegalMove& move, std::string_view text)
+{
+    if (text.empty()) return false;
+    if (text == move.id || text == move.notation) return true;
+    if (withoutCheckSigns(move.notation) == withoutCheckSigns(text)) return true;
+    return gameKind == GameKind::Checkers && shortJumpMatches(move.id, text);
 }

@@ -27,5 +27,9 @@ struct PgnRead {
 // main line's moves remain. Never fails: what is not a move fails later as an unmatched move.
 PgnRead readPgn(std::string_view text);
 
+// The text names the move: its id, its notation with or without check and mate signs, or for a
+// checkers jump of several steps its first and last squares ("9x27"). Judged for gameKind.
+bool legalMoveMatches(const LegalMove& move, std::string_view text);
+
 // Shogi for a [Game "Shogi"] tag, checkers for [GameType "21"] or a ".pdn" name, else chess.
 GameKind pgnGameKind(std::string_view text, const std::filesystem::path& path);

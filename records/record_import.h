@@ -40,7 +40,6 @@ void backupGameBeforeLoad();
 // Puts the backed-up game back and shows the toast.
 void abandonLoad();
 void showLoadFailureToast();
-bool legalMoveMatches(const LegalMove& move, std::string_view text);
 
 // A load is in progress: commands and dropped files are ignored meanwhile.
 bool sessionLoadPending();

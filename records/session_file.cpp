@@ -19,20 +19,6 @@ PendingSession pendingSession;
 
 namespace {
 
-std::string field(std::int64_t value)
-{
-    return "\t" + std::to_string(value);
-}
-
-// The label stays one field on one line.
-std::string labelField()
-{
-    std::string label = toUtf8(timeControlText);
-    for (char& c : label)
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    return label;
-}
-
 std::int32_t sameKeyCount(const std::vector<std::int32_t>& path, const std::string& key)
 {
     std::int32_t count = 0;
@@ -124,22 +110,7 @@ void restore(const PendingSession& s)
 std::string writeSession()
 {
     updateClock();
-    std::string text(sessionHeader);
-    text += "\ngame" + field(static_cast<std::int32_t>(gameKind)) + field(static_cast<std::int32_t>(gameMode)) + field(aiSide) +
-            field(boardFlipped ? 1 : 0);
-    text += "\nclock" + field(timeControlOn) + field(clockMs[0]) + field(clockMs[1]) + field(incrementMs) + field(byoyomiMs) +
-            field(clockExpired ? 1 : 0) + field(manualEndReason);
-    text += "\nlabel\t" + labelField();
-    text += "\nroot\t" + rootText;
-    text += "\nend" + field(static_cast<std::int32_t>(livePosition.result)) + field(livePosition.endReason);
-    text += "\ncur" + field(currentNode) + "\n";
-    for (std::size_t i = 0; i < moveTree.size(); ++i) {
-        const MoveNode& node = moveTree[i];
-        text += i == 0 ? std::string("n\t-1\t-") : "n" + field(node.parent) + "\t" + node.move.id;
-        text += field(node.clock[0]) + field(node.clock[1]) + field(node.analysed ? 1 : 0) + field(node.eval) +
-                field(node.evalDepth) + field(node.mainChild) + "\n";
-    }
-    return text;
+    return sessionText();
 }
 
 bool readSession(std::string_view text)

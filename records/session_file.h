@@ -47,8 +47,10 @@ struct PendingSession {
 // Pending only between readSession and the finishSessionLoad (or abandonLoad) after the replay.
 extern PendingSession pendingSession;
 
-// The session file of the live game.
+// The session file of the live game, its running clock brought up to date first.
 std::string writeSession();
+// The same text as the live game stands, clocks as they are.
+std::string sessionText();
 
 // Checks the text whole (lines, keys, ranges, the tree's shape, the recorded end, the start
 // position judged as the file's game kind) into session; false for a text that is refused.

@@ -1,5 +1,5 @@
-// The session reader's first step: the whole text checked line by line and field by field, with
-// nothing of the live game touched.
+// The session file as text: its writer, and the reader's first step, which checks the whole text
+// line by line and field by field with nothing of the live game touched.
 #include <cerrno>
 #include <cstdlib>
 #include <set>
@@ -151,7 +151,41 @@ bool consistent(const PendingSession& s)
     return valid;
 }
 
+std::string field(std::int64_t value)
+{
+    return "\t" + std::to_string(value);
+}
+
+// The label stays one field on one line.
+std::string labelField()
+{
+    std::string label = toUtf8(timeControlText);
+    for (char& c : label)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return label;
+}
+
 } // namespace
+
+std::string sessionText()
+{
+    std::string text(sessionHeader);
+    text += "\ngame" + field(static_cast<std::int32_t>(gameKind)) + field(static_cast<std::int32_t>(gameMode)) + field(aiSide) +
+            field(boardFlipped ? 1 : 0);
+    text += "\nclock" + field(timeControlOn) + field(clockMs[0]) + field(clockMs[1]) + field(incrementMs) + field(byoyomiMs) +
+            field(clockExpired ? 1 : 0) + field(manualEndReason);
+    text += "\nlabel\t" + labelField();
+    text += "\nroot\t" + rootText;
+    text += "\nend" + field(static_cast<std::int32_t>(livePosition.result)) + field(livePosition.endReason);
+    text += "\ncur" + field(currentNode) + "\n";
+    for (std::size_t i = 0; i < moveTree.size(); ++i) {
+        const MoveNode& node = moveTree[i];
+        text += i == 0 ? std::string("n\t-1\t-") : "n" + field(node.parent) + "\t" + node.move.id;
+        text += field(node.clock[0]) + field(node.clock[1]) + field(node.analysed ? 1 : 0) + field(node.eval) +
+                field(node.evalDepth) + field(node.mainChild) + "\n";
+    }
+    return text;
+}
 
 bool readSessionText(std::string_view text, PendingSession& session)
 {
