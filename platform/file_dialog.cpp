@@ -39,8 +39,9 @@ std::vector<std::string> fileDialogArguments(const FileDialogRequest& request)
         arguments.emplace_back("--confirm-overwrite");
     }
     for (const FileFilter& filter : request.filters) {
-        std::string text = "--file-filter=" + filter.label + " |";
-        for (const std::string& pattern : filter.patterns) text += " " + pattern;
+        std::string text = "--file-filter=";
+        text.append(filter.label).append(" |");
+        for (const std::string& pattern : filter.patterns) text.append(" ").append(pattern);
         arguments.push_back(std::move(text));
     }
     return arguments;
@@ -54,7 +55,7 @@ std::filesystem::path chosenPath(const std::string& output, const std::string& d
     if (lineStart != std::string_view::npos) text.remove_prefix(lineStart + 1);
     if (!text.starts_with('/')) return {};
     std::filesystem::path path(text);
-    if (!defaultExtension.empty() && !path.has_extension() && path.has_filename()) path += "." + defaultExtension;
+    if (!defaultExtension.empty() && !path.has_extension() && path.has_filename()) path += std::string(".").append(defaultExtension);
     return path;
 }
 

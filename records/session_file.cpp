@@ -131,7 +131,7 @@ bool readSession(std::string_view text)
     // appends the nodes in file order.
     for (std::size_t i = 1; i < session.nodes.size(); ++i) {
         const std::int32_t parent = session.nodes[i].parent;
-        if (parent != static_cast<std::int32_t>(i) - 1) replayQueue.push_back("@" + std::to_string(parent));
+        if (parent != static_cast<std::int32_t>(i) - 1) replayQueue.push_back(std::string("@").append(std::to_string(parent)));
         replayQueue.push_back(session.nodes[i].move);
     }
     pendingSession = std::move(session);

@@ -2,6 +2,7 @@
 // line by line and field by field with nothing of the live game touched.
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 #include <utility>
 
@@ -151,9 +152,11 @@ bool consistent(const PendingSession& s)
     return valid;
 }
 
-std::string field(std::int64_t value)
+// Appends a TAB and the numbers. Appends throughout: a literal joined to a fresh string trips a
+// false -Wrestrict in g++ 12.
+void addFields(std::string& text, std::initializer_list<std::int64_t> values)
 {
-    return "\t" + std::to_string(value);
+    for (const std::int64_t value : values) text.append("\t").append(std::to_string(value));
 }
 
 // The label stays one field on one line.
@@ -170,19 +173,28 @@ std::string labelField()
 std::string sessionText()
 {
     std::string text(sessionHeader);
-    text += "\ngame" + field(static_cast<std::int32_t>(gameKind)) + field(static_cast<std::int32_t>(gameMode)) + field(aiSide) +
-            field(boardFlipped ? 1 : 0);
-    text += "\nclock" + field(timeControlOn) + field(clockMs[0]) + field(clockMs[1]) + field(incrementMs) + field(byoyomiMs) +
-            field(clockExpired ? 1 : 0) + field(manualEndReason);
-    text += "\nlabel\t" + labelField();
-    text += "\nroot\t" + rootText;
-    text += "\nend" + field(static_cast<std::int32_t>(livePosition.result)) + field(livePosition.endReason);
-    text += "\ncur" + field(currentNode) + "\n";
+    text += "\ngame";
+    addFields(text, {static_cast<std::int32_t>(gameKind), static_cast<std::int32_t>(gameMode), aiSide, boardFlipped ? 1 : 0});
+    text += "\nclock";
+    addFields(text, {timeControlOn, clockMs[0], clockMs[1], incrementMs, byoyomiMs, clockExpired ? 1 : 0, manualEndReason});
+    text.append("\nlabel\t").append(labelField());
+    text.append("\nroot\t").append(rootText);
+    text += "\nend";
+    addFields(text, {static_cast<std::int32_t>(livePosition.result), livePosition.endReason});
+    text += "\ncur";
+    addFields(text, {currentNode});
+    text += "\n";
     for (std::size_t i = 0; i < moveTree.size(); ++i) {
         const MoveNode& node = moveTree[i];
-        text += i == 0 ? std::string("n\t-1\t-") : "n" + field(node.parent) + "\t" + node.move.id;
-        text += field(node.clock[0]) + field(node.clock[1]) + field(node.analysed ? 1 : 0) + field(node.eval) +
-                field(node.evalDepth) + field(node.mainChild) + "\n";
+        if (i == 0) {
+            text += "n\t-1\t-";
+        } else {
+            text += "n";
+            addFields(text, {node.parent});
+            text.append("\t").append(node.move.id);
+        }
+        addFields(text, {node.clock[0], node.clock[1], node.analysed ? 1 : 0, node.eval, node.evalDepth, node.mainChild});
+        text += "\n";
     }
     return text;
 }

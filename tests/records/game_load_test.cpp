@@ -565,6 +565,76 @@ TEST_F(GameLoadTest, TheChooserOpensAndSavesOrImportsWhatWasChosen)
     EXPECT_TRUE(fs::exists(scratch / "late.pdn"));
 }
 
+// A session of one chess line: the game line's mode and persona side, the clock line, the end line.
+std::string lineSession(const std::string& game, const std::string& clock, const std::string& end,
+                        const std::vector<std::string>& line, std::size_t current)
+{
+    std::string text = "tovrin-session 1\n" + game + "\n" + clock + "\nlabel\t\nroot\t\n" + end + "\ncur\t" +
+                       std::to_string(current) + "\nn\t-1\t-\t0\t0\t0\t0\t0\t" + (line.empty() ? "-1" : "1") + "\n";
+    for (std::size_t i = 1; i <= line.size(); ++i)
+        text += "n\t" + std::to_string(i - 1) + "\t" + line[i - 1] + "\t0\t0\t0\t0\t0\t" +
+                (i < line.size() ? std::to_string(i + 1) : "-1") + "\n";
+    return text;
+}
+
+// An end the position does not show must be one a person, the clock or the host could have made.
+TEST_F(GameLoadTest, RecordedEndsMustBeJustified)
+{
+    const std::vector<std::string> shuffle = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
+    const std::vector<std::string> once(shuffle.begin(), shuffle.begin() + 4);
+    const std::string twoPlayers = "game\t0\t1\t1\t0";
+    const std::string noClock = "clock\t0\t0\t0\t0\t0\t0\t0";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+        GameResult result;
+        EndReason reason;
+    };
+    const Case cases[] = {
+        {"a threefold claim", lineSession(twoPlayers, noClock, "end\t3\t100", shuffle, 8), true, GameResult::Draw, 100},
+        {"a threefold claim after two", lineSession(twoPlayers, noClock, "end\t3\t100", once, 4), false, {}, 0},
+        {"a fifty-move claim", lineSession(twoPlayers, noClock, "end\t3\t101", shuffle, 8), false, {}, 0},
+        {"a flag fall", lineSession(twoPlayers, "clock\t1\t60000\t0\t0\t0\t1\t0", "end\t1\t0", {"e2e4"}, 1), true,
+         GameResult::FirstWins, 0},
+        {"a flag fall with time left", lineSession(twoPlayers, "clock\t1\t60000\t5000\t0\t0\t1\t0", "end\t1\t0", {"e2e4"}, 1),
+         false, {}, 0},
+        {"the user resigning", lineSession("game\t0\t0\t1\t0", "clock\t0\t0\t0\t0\t0\t0\t8", "end\t2\t106", {"e2e4"}, 1),
+         true, GameResult::SecondWins, 106},
+        {"the persona resigning", lineSession("game\t0\t0\t1\t0", "clock\t0\t0\t0\t0\t0\t0\t8", "end\t1\t106", {"e2e4"}, 1),
+         false, {}, 0},
+        {"an agreed draw", lineSession(twoPlayers, "clock\t0\t0\t0\t0\t0\t0\t9", "end\t3\t0", {"e2e4"}, 1), true,
+         GameResult::Draw, 0},
+        {"a game the host aborted", lineSession(twoPlayers, noClock, "end\t3\t110", {"e2e4"}, 1), true, GameResult::Draw, 110},
+        {"a perpetual check in chess", lineSession(twoPlayers, noClock, "end\t1\t105", {"e2e4"}, 1), false, {}, 0},
+        {"moves after the current node", lineSession(twoPlayers, noClock, "end\t0\t0", {"e2e4", "e7e5"}, 1), false, {}, 0},
+        {"moves after it in analysis", lineSession("game\t0\t2\t1\t0", noClock, "end\t0\t0", {"e2e4", "e7e5"}, 1), true,
+         GameResult::Running, 0},
+        {"a mate", lineSession(twoPlayers, noClock, "end\t2\t0", {"f2f3", "e7e5", "g2g4", "d8h4"}, 4), true,
+         GameResult::SecondWins, 0},
+        {"a mate with the wrong winner", lineSession(twoPlayers, noClock, "end\t1\t0", {"f2f3", "e7e5", "g2g4", "d8h4"}, 4),
+         false, {}, 0},
+    };
+    startWorker();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSession();
+        loadFailureTime = noLoadFailureTime;
+        newGame(GameKind::Checkers, GameMode::PlayPersona);
+        awaitWorker();
+        ASSERT_TRUE(importGameFile(file("end.tsession", c.text)));
+        finishLoad();
+        EXPECT_EQ(loadFailureTime == noLoadFailureTime, c.loads);
+        EXPECT_EQ(gameKind, c.loads ? GameKind::Chess : GameKind::Checkers);
+        if (!c.loads) continue;
+        EXPECT_EQ(livePosition.result, c.result);
+        EXPECT_EQ(livePosition.endReason, c.reason);
+        if (c.result != GameResult::Running) {
+            EXPECT_EQ(lastClockTick, 0); // an ended game's clock stands still
+        }
+    }
+}
+
 // A save killed at any moment leaves the old file or the new one, whole.
 TEST_F(GameLoadTest, ASaveKilledMidwayLeavesOneWholeFile)
 {
