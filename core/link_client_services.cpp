@@ -4,3 +4,6 @@
 
 // Written by the Link client's replay of moves the host confirmed.
 std::uint8_t applyingRemoteMove = 0;
+
+// Written by the Link code and the engine matches.
+std::array<std::u16string, 2> linkPlayerNames;

@@ -11,11 +11,6 @@ void askBeforeOpeningTournament(const std::string&) {}
 bool openTourneyFile(const std::string&) { return false; }
 void closeTournamentJournal() {}
 
-bool importGameFile(const std::string&) { return false; }
-void showLoadFailureToast() {}
-bool sessionLoadPending() { return false; }
-bool loadBackupHeld() { return false; }
-void replayStep() {}
 
 void pollDiscovery() {}
 void applyRemoteMoves() {}
@@ -26,9 +21,6 @@ void dragSlider(int, int) {}
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 
-void saveGameCommand() {}
-void openGameCommand() {}
-void clearReplayQueue() {}
 void returnToTournamentScreen() {}
 void toggleFullscreen() {}
 bool saveSettings() { return false; }

@@ -22,20 +22,6 @@ void askBeforeOpeningTournament(const std::string& name); // the dialog that dec
 bool openTourneyFile(const std::string& name);
 void closeTournamentJournal();
 
-// Records: importing a dropped game file, its failure toast, the session load and the move replay.
-extern std::int64_t loadFailureTime; // tick of the last load failure
-// loadFailureTime at start: far enough back that no toast shows, however short a time ago the
-// tick clock began (it counts from boot).
-inline constexpr std::int64_t noLoadFailureTime = INT64_MIN / 4;
-bool importGameFile(const std::string& name);
-void showLoadFailureToast();
-bool sessionLoadPending();
-bool loadBackupHeld();
-// After the engine results are drained: finishes a pending session load and plays one replay step.
-void replayStep();
-// Moves (engine ids) still to be replayed, one per engine result; written by the position box too.
-extern std::deque<std::string> replayQueue;
-
 // Position editor: a palette piece following the pointer.
 extern std::uint8_t paletteDragActive;
 
@@ -67,10 +53,6 @@ void onKeyDown(int key);
 void onPadEvent(int pad, int button);
 
 // The procedures of commands whose screens come later; the command dispatcher runs them.
-// Records: saving and opening a game, the import replay that any command abandons.
-void saveGameCommand();
-void openGameCommand();
-void clearReplayQueue();
 // Tournament: back to the organiser after a finished tournament game.
 void returnToTournamentScreen();
 // Settings and controls: full screen, saving the settings file (false when refused or failed), a

@@ -2,10 +2,6 @@
 // here; the program's stand-ins and the test doubles supply only the functions.
 #include "shell/pending_hooks.h"
 
-// Written by the record import when a load fails (records).
-std::int64_t loadFailureTime = noLoadFailureTime;
-// Written by the record import and the position box (records, shell).
-std::deque<std::string> replayQueue;
 // Written by the board-setup panel's palette commands (game screens).
 std::uint8_t paletteDragActive = 0;
 // Written by the tournament screens when a result is entered and by the spectator display's page turn.

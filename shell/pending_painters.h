@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/game_types.h"
+#include "core/link_client_services.h"
 #include "shell/board_seams.h"
 
 // ---- Painters --------------------------------------------------------------------------------
@@ -95,5 +96,3 @@ extern std::int32_t remoteDrawOffer;
 bool tournamentOpen();
 bool tournamentUnfinished();
 
-// The two names shown at the board for side 0 and side 1.
-extern std::array<std::u16string, 2> linkPlayerNames;

@@ -26,4 +26,3 @@ std::vector<std::u16string> enteredNames;
 
 // Written by the Link code (Link games on the joining computer).
 std::int32_t remoteDrawOffer = -1;
-std::array<std::u16string, 2> linkPlayerNames;

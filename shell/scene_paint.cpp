@@ -11,6 +11,7 @@
 #include "core/text_tables.h"
 #include "core/text_util.h"
 #include "records/position_editor.h"
+#include "records/record_import.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/chrome.h"

@@ -14,6 +14,7 @@
 #include "platform/utf_codec.h"
 #include "records/position_editor.h"
 #include "records/position_text.h"
+#include "records/record_import.h"
 #include "records/usi.h"
 #include "shell/pending_painters.h"
 #include "shell/window_procedure.h"

@@ -10,7 +10,9 @@
 #include "core/session/persona.h"
 #include "core/session/session_engine.h"
 #include "core/tournament_screen_services.h"
+#include "records/file_dialog_services.h"
 #include "records/position_editor.h"
+#include "records/record_import.h"
 #include "shell/board_seams.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"
@@ -368,7 +370,7 @@ void onTimer(int timer, std::uint64_t tick)
 void onEngineMessage()
 {
     drainEngineResults();
-    replayStep();
+    advanceReplay();
     applyRemoteMoves();
 }
 
@@ -401,6 +403,8 @@ void onPostedMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lP
         if (textEntryOpen() && textEntryKind >= TextEntryKind::PlayerNames) runCommand(static_cast<CommandId>(wParam));
     } else if (message == linkEventMessage) {
         applyRemoteMoves();
+    } else if (message == fileDialogMessage) {
+        onFileDialogMessage();
     }
 }
 

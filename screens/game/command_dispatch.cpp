@@ -19,6 +19,8 @@
 #include "core/tournament_screen_services.h"
 #include "records/game_clipboard.h"
 #include "records/position_editor.h"
+#include "records/game_files.h"
+#include "records/record_import.h"
 #include "screens/game/board_input.h"
 #include "screens/game/candidate_panel.h"
 #include "screens/game/command_dispatch.h"
@@ -326,8 +328,8 @@ bool runGameCommand(CommandId id)
         sayIdleLine();
         break;
     case historyFirst: case historyBack: case historyForward: case historyLive: navigateHistory(id); break;
-    case saveGameCommandId: saveGameCommand(); break;
-    case openGameCommandId: openGameCommand(); break;
+    case saveGameCommandId: runSaveGameCommand(); break;
+    case openGameCommandId: runOpenGameCommand(); break;
     case positionEditorCommand: enterPositionEditor(); break;
     case reviewCommand: reviewGame(); break;
     case newGamePageCommand:

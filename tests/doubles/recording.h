@@ -87,13 +87,10 @@ struct ServiceReplies {
     std::int32_t pickableSide = -1;
     bool tournamentHasUnsavedChanges = false;
     bool openTourneyFile = false;
-    bool importGameFile = false;
-    bool sessionLoadPending = false;
     bool cancelPremoveTo = false;
     bool moveChooserOpen = false;
     bool saveSettings = false;
     std::int32_t bindingConflict = -1;
-    bool loadBackupHeld = false;
     bool tournamentOpen = false;
     bool tournamentResumable = false;
 };

@@ -23,16 +23,6 @@ bool openTourneyFile(const std::string& name)
 }
 void closeTournamentJournal() { record("closeTournamentJournal"); }
 
-bool importGameFile(const std::string& name)
-{
-    record("import " + name);
-    return serviceReplies.importGameFile;
-}
-void showLoadFailureToast() { record("loadFailureToast"); }
-bool sessionLoadPending() { return serviceReplies.sessionLoadPending; }
-bool loadBackupHeld() { return serviceReplies.loadBackupHeld; }
-void replayStep() { record("replayStep"); }
-
 void pollDiscovery() { record("pollDiscovery"); }
 void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
@@ -42,9 +32,6 @@ void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(comm
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
 
-void saveGameCommand() { record("saveGameCommand"); }
-void openGameCommand() { record("openGameCommand"); }
-void clearReplayQueue() { record("clearReplayQueue"); }
 void returnToTournamentScreen() { record("returnToTournamentScreen"); }
 void toggleFullscreen() { record("toggleFullscreen"); }
 bool saveSettings()

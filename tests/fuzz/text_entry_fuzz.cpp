@@ -16,6 +16,7 @@
 #include "core/live_game.h"
 #include "core/text_tables.h"
 #include "core/session/game_session.h"
+#include "records/record_import.h"
 #include "platform/draw/text_edit_layout.h"
 #include "shell/text_entry.h"
 #include "tests/doubles/recording.h"

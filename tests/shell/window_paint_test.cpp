@@ -17,6 +17,7 @@
 #include "core/text_tables.h"
 #include "core/text_util.h"
 #include "platform/draw/pixel_image.h"
+#include "records/record_import.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"

@@ -6,6 +6,8 @@
 
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
+#include "records/record_import.h"
+#include "records/session_file.h"
 #include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
@@ -54,7 +56,6 @@ protected:
         dialogueFrequency = 4; // no idle remarks repainting in between
         serviceReplies.pickableSide = 0;
         serviceReplies.openTourneyFile = true;
-        serviceReplies.importGameFile = true;
         canvasPlace = canvasPlacement(1260, 810);
         quitRequested = 0;
         boardWidth = 8;
@@ -153,10 +154,15 @@ TEST_F(WindowProcedure, EachEngineMessagePlaysOneReplayStep)
     WindowEvent posted;
     posted.kind = WindowEventKind::Posted;
     posted.message = engineOutputMessage;
+    // Jumps to the root: each one posts a job, which the test answers by clearing the busy mark.
+    replayQueue = {"@0", "@0"};
     handleWindowEvent(posted, 0);
+    EXPECT_EQ(replayQueue.size(), 1u);
+    engineBusy = 0;
     handleWindowEvent(posted, 1);
-    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"replayStep", "applyRemoteMoves", "replayStep",
-                                                   "applyRemoteMoves"}));
+    EXPECT_TRUE(replayQueue.empty());
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"applyRemoteMoves", "applyRemoteMoves"}));
+    engineBusy = 0;
 }
 
 TEST_F(WindowProcedure, DropRules)
@@ -195,21 +201,23 @@ TEST_F(WindowProcedure, DroppedFilesOpenImportOrAsk)
     onFileDropped("u.ttour");
     EXPECT_EQ(screenState, ScreenState::Tournament);
 
-    serviceReplies.importGameFile = false;
-    onFileDropped("g.pgn");
-    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"open t.TTOUR", "open t.ttour", "ask u.ttour", "import g.pgn",
-                                                   "loadFailureToast"}));
-    EXPECT_EQ(serviceCalls.repaints, 4);
+    // A game file that cannot be read: the toast.
+    onFileDropped("no-such-folder/g.pgn");
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"open t.TTOUR", "open t.ttour", "ask u.ttour"}));
+    EXPECT_EQ(serviceCalls.sounds, (std::vector<SoundId>{soundError, soundError}));
+    EXPECT_NE(loadFailureTime, noLoadFailureTime);
+    EXPECT_EQ(serviceCalls.repaints, 5);
 
     // Ignored drops change nothing, not even the picture.
     serviceCalls.hookCalls.clear();
     matchSeats[seatLinkGame] = 0;
     onFileDropped("g.pgn");
     matchSeats[seatLinkGame] = -1;
-    serviceReplies.sessionLoadPending = true;
+    pendingSession.pending = true;
     onFileDropped("g.pgn");
+    pendingSession.pending = false;
     EXPECT_TRUE(serviceCalls.hookCalls.empty());
-    EXPECT_EQ(serviceCalls.repaints, 4);
+    EXPECT_EQ(serviceCalls.repaints, 5);
 }
 
 TEST_F(WindowProcedure, CloseGuardKeepsTheWindowWhileATournamentIsUnsaved)

@@ -11,6 +11,7 @@
 
 #include "core/position_editor_services.h"
 #include "platform/draw/pixel_image.h"
+#include "records/record_import.h"
 #include "records/usi.h"
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/chrome.h"

@@ -92,6 +92,43 @@ TEST_F(RecordConvertTool, PositionTextsGiveAGameWithoutMoves)
     EXPECT_EQ(readWholeFile(scratch / "line.usi"), "position startpos moves 7g7f 3c3d\n");
 }
 
+// PGN-style text and session files of every game, written as a save of that name writes them.
+TEST_F(RecordConvertTool, PgnAndSessionFilesOfEveryGame)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* middle;
+        const char* movetext; // of the PGN-style text written back
+    };
+    const Case cases[] = {
+        {"site.pgn", "[Event \"x\"]\n\n1. e4 {[%clk 0:03:00]} e5 (1... c5) 2. Nf3 $1 1-0\n", "step.tsession", "1. e4 e5 2. Nf3 *"},
+        {"mate.txt", "1. f3 e5 2. g4 Qh4#\n", "step.txt", "1. f3 e5 2. g4 Qh4# 0-1"},
+        {"club.pdn", "[GameType \"21\"]\n1. 10-14 22-17 2. 14-18 23x14 3. 9x18 *\n", "step.tsession",
+         "1. 10-14 22-17 2. 14-18 23x14 3. 9x18 *"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(convert(write(c.name, c.text), c.middle).exitCode, 0) << c.name;
+        const ToolRun back = convert(scratch / c.middle, "back.pgn");
+        ASSERT_EQ(back.exitCode, 0) << back.output;
+        const std::string written = readWholeFile(scratch / "back.pgn");
+        EXPECT_NE(written.find(std::string("\n\n") + c.movetext + "\n"), std::string::npos) << c.name << ": " << written;
+    }
+    // A chess game written to a KIF name is PGN text, as a save writes it.
+    ASSERT_EQ(convert(write("chess.pgn", "1. d4 d5\n"), "chess.kif").exitCode, 0);
+    EXPECT_EQ(readWholeFile(scratch / "chess.kif"), "[Event \"Tovrin\"]\n[Site \"Local\"]\n[Result \"*\"]\n\n1. d4 d5 *\n");
+    // A session keeps its variations and current node through the tool.
+    const std::string session = "tovrin-session 1\ngame\t0\t2\t1\t0\nclock\t0\t0\t0\t0\t0\t0\t0\nlabel\tx\nroot\t\nend\t0\t0\n"
+                                "cur\t2\nn\t-1\t-\t0\t0\t0\t0\t0\t1\nn\t0\te2e4\t0\t0\t1\t25\t12\t2\n"
+                                "n\t1\te7e5\t0\t0\t0\t0\t0\t-1\nn\t0\td2d4\t0\t0\t0\t0\t0\t-1\n";
+    ASSERT_EQ(convert(write("tree.tsession", session), "copy.tsession").exitCode, 0);
+    EXPECT_EQ(readWholeFile(scratch / "copy.tsession"), session);
+    ASSERT_EQ(convert(write("shogi.txt", "[Game \"Shogi\"]\nc3c4 g7g6\n"), "shogi.csa").exitCode, 0);
+    const ToolRun kif = convert(scratch / "shogi.csa", "shogi.kifu");
+    ASSERT_EQ(kif.exitCode, 0) << kif.output;
+    EXPECT_EQ(readKifFile("shogi.kifu"), std::make_pair(std::string(), std::vector<std::string>{"c3c4", "g7g6"}));
+}
+
 TEST_F(RecordConvertTool, RefusedInputsEndWithCode2AndOneLine)
 {
     const std::vector<std::pair<std::filesystem::path, std::string>> refused = {
@@ -100,8 +137,10 @@ TEST_F(RecordConvertTool, RefusedInputsEndWithCode2AndOneLine)
         {write("empty.csa", ""), "out.kifu"},
         {write("nokings.sfen", "9/9/9/9/9/9/9/9/9 b - 1\n"), "out.kifu"},
         {write("notsfen.sfen", "hello\n"), "out.kifu"},
-        {write("game.pgn", "1. e4 *\n"), "out.kifu"},
-        {fixtures / "game.csa", "out.pgn"},
+        {write("game.pgn", "1. e5 *\n"), "out.kifu"},
+        {write("chess.pgn", "1. e4 *\n"), "out.sfen"},
+        {write("cut.tsession", "tovrin-session 1\ngame\t0\t2\t1\t0\n"), "out.pgn"},
+        {write("any.pgn", "1. e4 *\n"), "out.xyz"},
         {scratch / "missing.csa", "out.kifu"},
     };
     for (const auto& [in, out] : refused) {

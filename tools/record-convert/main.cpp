@@ -1,10 +1,13 @@
-// Converts a shogi game record or position text into another format through the code the
-// program uses: the readers, the position check, the rules service (our Fairy in the program
-// folder) for every position, and the writers.
+// Converts a game record or position text into another format through the code the program
+// uses: the readers, the position check, the rules service (our Fairy in the program folder) for
+// every position, and the writers.
 //   record-convert IN OUT
 // The extensions choose the formats: .kif (Shift_JIS) and .kifu (UTF-8) KIF, .csa CSA, .sfen an
-// SFEN position, .usi a USI position command. A refused input ends with exit code 2 and one line
-// saying why; a failure that is not the input's (no rules service, an unwritable OUT) with 1.
+// SFEN position, .usi a USI position command (these five shogi only); .pgn, .pdn and .txt
+// PGN-style text of any game (the game from its tags, or checkers for .pdn); .tsession the session
+// file with its whole tree; .html the printable record (written only). Writing follows the save
+// road: a chess game written to .kif is PGN text. A refused input ends with exit code 2 and one
+// line saying why; a failure that is not the input's (no rules service, an unwritable OUT) with 1.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -17,12 +20,17 @@
 
 #include "core/engine_process.h"
 #include "core/live_game.h"
+#include "core/move_tree.h"
 #include "core/rules_service.h"
 #include "core/text_util.h"
+#include "core/text_tables.h"
 #include "records/csa_record.h"
 #include "records/game_clipboard.h"
 #include "records/kif_record.h"
+#include "records/pgn_record.h"
 #include "records/position_text.h"
+#include "records/record_bytes.h"
+#include "records/session_file.h"
 #include "records/shogi_record_file.h"
 #include "records/usi.h"
 
@@ -35,12 +43,28 @@ struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-bool isFormat(const std::filesystem::path& path)
+bool isShogiFormat(const std::filesystem::path& path)
 {
     for (const char* extension : {".kif", ".kifu", ".csa", ".sfen", ".usi"})
         if (hasGameFileExtension(path, extension)) return true;
     return false;
 }
+
+bool isPgnFormat(const std::filesystem::path& path)
+{
+    for (const char* extension : {".pgn", ".pdn", ".txt"})
+        if (hasGameFileExtension(path, extension)) return true;
+    return false;
+}
+
+bool isFormat(const std::filesystem::path& path, bool output)
+{
+    return isShogiFormat(path) || isPgnFormat(path) || hasGameFileExtension(path, ".tsession") ||
+           (output && isHtmlPath(path));
+}
+
+// A session file's tree: each node's parent and move, in file order.
+PendingSession session;
 
 std::string readInput(const std::filesystem::path& path)
 {
@@ -65,7 +89,24 @@ std::string lineText(std::string_view bytes)
 void readRecord(const std::filesystem::path& path, std::string& root, std::vector<std::string>& moves)
 {
     const std::string bytes = readInput(path);
+    std::string_view text = bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     bool ok = true;
+    if (hasGameFileExtension(path, ".tsession")) {
+        if (!readSessionText(text, session)) throw Refusal("not a readable session file");
+        gameKind = static_cast<GameKind>(session.kind);
+        root = session.root;
+        return;
+    }
+    if (isPgnFormat(path)) {
+        gameKind = pgnGameKind(text, path);
+        PgnRead read = readPgn(text);
+        if (read.startText.empty() && read.movetextWords == 0) throw Refusal("no moves and no start position");
+        root = std::move(read.startText);
+        moves = std::move(read.moves);
+        if (!root.empty() && !isValidPositionText(root)) throw Refusal("the start position is not one of this game");
+        return;
+    }
     if (hasGameFileExtension(path, ".kif") || hasGameFileExtension(path, ".kifu")) {
         ok = readKif(decodeKifBytes(bytes), root, moves);
     } else if (hasGameFileExtension(path, ".csa")) {
@@ -85,18 +126,75 @@ void readRecord(const std::filesystem::path& path, std::string& root, std::vecto
 PositionState positionAfter(EngineContext& context, const std::vector<std::string>& ids)
 {
     EngineRequest request;
-    request.kind = static_cast<std::int32_t>(GameKind::Shogi);
+    request.kind = static_cast<std::int32_t>(gameKind);
     request.startText = rootText;
     request.moves = ids;
     return queryPositionState(context, request);
+}
+
+// Appends the move the text names at parent; false when none fits.
+bool addNode(EngineContext& context, std::int32_t parent, const std::string& text)
+{
+    const PositionState& at = moveTree[static_cast<std::size_t>(parent)].position;
+    if (at.result != GameResult::Running) return false;
+    const std::string id = gameKind == GameKind::Shogi ? csaTokenToMove(text) : text;
+    for (const LegalMove& legal : at.legalMoves) {
+        if (!legalMoveMatches(legal, id)) continue;
+        MoveNode node;
+        node.move = legal;
+        node.parent = parent;
+        std::vector<std::string> ids = pathMoveIds(parent);
+        ids.push_back(legal.id);
+        node.position = positionAfter(context, ids);
+        node.hasPosition = 1;
+        moveTree[static_cast<std::size_t>(parent)].children.push_back(static_cast<std::int32_t>(moveTree.size()));
+        moveTree.push_back(std::move(node));
+        return true;
+    }
+    return false;
+}
+
+// The live game becomes the session: its whole tree, each position from the rules service, and
+// what the moves do not carry from the file.
+void replaySession(EngineContext& context)
+{
+    for (std::size_t i = 1; i < session.nodes.size(); ++i) {
+        const SessionNode& saved = session.nodes[i];
+        if (!addNode(context, saved.parent, saved.move))
+            throw Refusal("node " + std::to_string(i) + " (" + saved.move + ") does not fit the position");
+    }
+    for (std::size_t i = 0; i < session.nodes.size(); ++i) {
+        MoveNode& node = moveTree[i];
+        node.clock = session.nodes[i].clock;
+        node.analysed = static_cast<std::uint8_t>(session.nodes[i].analysed);
+        node.eval = session.nodes[i].eval;
+        node.evalDepth = session.nodes[i].evalDepth;
+        node.mainChild = session.nodes[i].mainChild;
+    }
+    gameMode = static_cast<GameMode>(session.mode);
+    aiSide = session.aiSide;
+    boardFlipped = static_cast<std::uint8_t>(session.flipped);
+    timeControlOn = session.timeControlOn;
+    clockMs = session.clock;
+    incrementMs = static_cast<std::int32_t>(session.increment);
+    byoyomiMs = session.byoyomi;
+    clockExpired = static_cast<std::uint8_t>(session.clockExpired);
+    manualEndReason = static_cast<std::uint32_t>(session.manualEndReason);
+    timeControlText = session.label;
+    currentNode = session.currentNode;
+    livePosition = moveTree[static_cast<std::size_t>(currentNode)].position;
+    if (session.result != 0 && livePosition.result == GameResult::Running) {
+        livePosition.result = static_cast<GameResult>(session.result);
+        livePosition.endReason = session.endReason;
+    }
 }
 
 // The live game becomes the record: its start and one line of moves, each position from the
 // rules service, with the last move current.
 void replayRecord(EngineContext& context, const std::string& root, const std::vector<std::string>& moves)
 {
-    gameKind = GameKind::Shogi;
-    boardWidth = 9;
+    boardWidth = gameKind == GameKind::Shogi ? 9 : 8;
+    gameMode = GameMode::Analysis; // as an imported record starts
     rootText = root;
     moveTree.assign(1, MoveNode{});
     try {
@@ -106,29 +204,28 @@ void replayRecord(EngineContext& context, const std::string& root, const std::ve
     }
     moveTree[0].position = livePosition;
     moveTree[0].hasPosition = 1;
-    std::vector<std::string> ids;
+    if (!session.nodes.empty()) {
+        replaySession(context);
+        return;
+    }
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        const std::string id = csaTokenToMove(moves[i]);
-        const std::int32_t index = findMoveIndex(livePosition, id);
-        if (livePosition.result != GameResult::Running || index < 0)
+        if (!addNode(context, static_cast<std::int32_t>(moveTree.size() - 1), moves[i]))
             throw Refusal("move " + std::to_string(i + 1) + " (" + moves[i] + ") does not fit the position");
-        MoveNode node;
-        node.move = livePosition.legalMoves[static_cast<std::size_t>(index)];
-        node.parent = static_cast<std::int32_t>(moveTree.size() - 1);
-        ids.push_back(id);
-        node.position = livePosition = positionAfter(context, ids);
-        node.hasPosition = 1;
-        moveTree[static_cast<std::size_t>(node.parent)].children.push_back(static_cast<std::int32_t>(moveTree.size()));
-        moveTree.push_back(std::move(node));
     }
     currentNode = static_cast<std::int32_t>(moveTree.size() - 1);
+    livePosition = moveTree.back().position;
 }
 
 std::string outputBytes(const std::filesystem::path& path)
 {
-    if (hasGameFileExtension(path, ".sfen")) return positionToSfen(livePosition.positionText) + "\n";
-    if (hasGameFileExtension(path, ".usi")) return clipboardLineText() + "\n";
-    return shogiRecordBytes(path);
+    const bool shogi = gameKind == GameKind::Shogi;
+    if (hasGameFileExtension(path, ".tsession")) return sessionText();
+    if (hasGameFileExtension(path, ".sfen") || hasGameFileExtension(path, ".usi")) {
+        if (!shogi) throw Refusal("SFEN and USI are shogi formats");
+        if (hasGameFileExtension(path, ".sfen")) return positionToSfen(livePosition.positionText) + "\n";
+        return clipboardLineText() + "\n";
+    }
+    return recordBytesByExtension(path);
 }
 
 int fail(int code, const std::string& reason)
@@ -141,21 +238,25 @@ int fail(int code, const std::string& reason)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) return fail(2, "usage: record-convert IN OUT (.kif .kifu .csa .sfen .usi)");
+    if (argc != 3) return fail(2, "usage: record-convert IN OUT (.kif .kifu .csa .sfen .usi .pgn .pdn .txt .tsession .html)");
     try {
         const std::filesystem::path in = std::filesystem::absolute(argv[1]);
         const std::filesystem::path out = std::filesystem::absolute(argv[2]);
-        if (!isFormat(in)) return fail(2, "unknown input format: " + in.string());
-        if (!isFormat(out)) return fail(2, "unknown output format: " + out.string());
+        if (!isFormat(in, false)) return fail(2, "unknown input format: " + in.string());
+        if (!isFormat(out, true)) return fail(2, "unknown output format: " + out.string());
         std::string root;
         std::vector<std::string> moves;
         readRecord(in, root, moves);
 
         std::filesystem::current_path(TOVRIN_PROGRAM_DIR);
         if (!std::filesystem::exists(fairyProgram)) return fail(1, "no rules service: Fairy is missing");
+        // The printable record's headings are the program's own texts.
+        if (isHtmlPath(out)) loadStartUpTexts();
         EngineContext context;
         replayRecord(context, root, moves);
-        if (!writeFileAtomically(out, outputBytes(out), false)) return fail(1, "cannot write " + out.string());
+        const std::string bytes = outputBytes(out);
+        if (bytes.empty()) return fail(1, "this program cannot write " + out.string() + " yet");
+        if (!writeFileAtomically(out, bytes, false)) return fail(1, "cannot write " + out.string());
         return 0;
     } catch (const Refusal& refusal) {
         return fail(2, refusal.what());

@@ -13,13 +13,17 @@
 #include "core/position_editor_services.h"
 #include "core/rules_service.h"
 #include "core/session/game_clock.h"
+#include "records/game_files.h"
 #include "records/position_editor.h"
+#include "records/record_import.h"
+#include "records/session_file.h"
 #include "screens/game/candidate_panel.h"
 #include "screens/game/command_dispatch.h"
 #include "screens/game/position_editor_commands.h"
 #include "screens/game/screen_settings.h"
 #include "shell/draw/draw_state.h"
 #include "shell/text_entry.h"
+#include "tests/doubles/file_dialog_double.h"
 #include "tests/screens/game/board_fixture.h"
 
 namespace {
@@ -39,7 +43,6 @@ bool clicked()
 std::vector<std::string> hookCallsMade()
 {
     std::vector<std::string> calls = serviceCalls.hookCalls;
-    std::erase(calls, std::string("clearReplayQueue"));
     return calls;
 }
 
@@ -127,8 +130,10 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {31, "one move back", [] { return viewedNode == 1; }},
         {32, "forward from the first position", [] { return viewedNode == 1; }, [] { previewNode(0); }},
         {33, "back to the live position", [] { return viewedNode == -1; }, [] { previewNode(0); }},
-        {40, "save game", [] { return hooked("saveGameCommand"); }},
-        {41, "open game", [] { return hooked("openGameCommand"); }},
+        {40, "save game opens the chooser", [] { return fileDialogRequests.size() == 1 && fileDialogRequests[0].save; },
+         [] { fileDialogClosed({}); fileDialogRequests.clear(); fileDialogOpens = true; }},
+        {41, "open game opens the chooser", [] { return fileDialogRequests.size() == 1 && !fileDialogRequests[0].save; },
+         [] { fileDialogClosed({}); fileDialogRequests.clear(); fileDialogOpens = true; }},
         {42, "position editor on the current position", [] { return editorActive == 1 && editorBoard == livePosition.board; }},
         {46, "review goes to the first unanalysed node", [] { return gameMode == GameMode::Analysis && currentNode == 0 && reviewQueue.size() == 2; }},
         {47, "new-game page", [] { return screenState == ScreenState::NewGame; }},
@@ -269,12 +274,14 @@ TEST_F(CommandDispatch, APendingLoadRefusesEverything)
     for (const bool session : {true, false}) {
         for (const CommandId id : sampleIds) {
             startMiddleGame();
-            serviceReplies.sessionLoadPending = session;
-            serviceReplies.loadBackupHeld = !session;
+            pendingSession.pending = session;
+            loadBackup.held = !session;
             const auto before = observed();
             runCommand(id);
             EXPECT_EQ(observed(), before) << id;
             EXPECT_TRUE(serviceCalls.sounds.empty()) << id;
+            pendingSession.pending = false;
+            loadBackup.held = false;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "records/record_import.h"
 #include "records/usi.h"
 #include "shell/text_entry.h"
 #include "tests/screens/game/board_fixture.h"

@@ -1,0 +1,105 @@
+// Game files: what a save writes by the name's extension, and the save and open commands.
+#include "records/game_files.h"
+
+#include <mutex>
+#include <optional>
+
+#include "core/live_game.h"
+#include "core/shell_services.h"
+#include "core/text_tables.h"
+#include "core/text_util.h"
+#include "records/file_dialog_services.h"
+#include "records/record_import.h"
+#include "records/session_file.h"
+
+namespace {
+
+enum class DialogPurpose { None, Save, Open };
+// What the open chooser was opened for.
+DialogPurpose dialogPurpose = DialogPurpose::None;
+
+// The choice on its way from the chooser's thread to the UI thread.
+std::mutex choiceLock;
+std::optional<std::filesystem::path> finishedChoice;
+
+platform::FileFilter filter(std::string label, std::vector<std::string> patterns)
+{
+    return platform::FileFilter{std::move(label), std::move(patterns)};
+}
+
+} // namespace
+
+platform::FileDialogRequest gameFileDialogRequest(bool save)
+{
+    platform::FileDialogRequest request;
+    request.save = save;
+    auto& f = request.filters;
+    if (gameKind == GameKind::Shogi) {
+        f = {filter("KIF (UTF-8)", {"*.kifu"}), filter("Tovrin session", {"*.tsession"}), filter("KIF (Shift_JIS)", {"*.kif"}),
+             filter("CSA", {"*.csa"}), filter("TXT", {"*.txt"})};
+        request.defaultExtension = "kifu";
+    } else {
+        f = {filter("PGN / PDN / TXT", {"*.pgn", "*.pdn", "*.txt"}), filter("Tovrin session", {"*.tsession"}),
+             filter("KIF / CSA", {"*.kif", "*.kifu", "*.csa"})};
+        request.defaultExtension = gameKind == GameKind::Chess ? "pgn" : "pdn";
+    }
+    if (save) f.push_back(filter(toUtf8(miscText(78)), {"*.html"}));
+    f.push_back(filter("*", {"*"}));
+    return request;
+}
+
+bool saveRecordByExtension(const std::filesystem::path& path)
+{
+    const std::string bytes = recordBytesByExtension(path);
+    // A record is never empty; writing nothing would only lose the file that was there.
+    return !bytes.empty() && writeFileAtomically(path, bytes, false);
+}
+
+bool saveGameToPath(const std::filesystem::path& path)
+{
+    if (!isSessionPath(path)) return saveRecordByExtension(path);
+    if (matchSeats[seatLinkGame] >= 0 || engineBusy || pendingSession.pending || loadBackup.held) return false;
+    return writeFileAtomically(path, writeSession(), false);
+}
+
+void runSaveGameCommand()
+{
+    if (dialogPurpose == DialogPurpose::None && openFileDialog(gameFileDialogRequest(true))) dialogPurpose = DialogPurpose::Save;
+}
+
+void runOpenGameCommand()
+{
+    if (dialogPurpose == DialogPurpose::None && openFileDialog(gameFileDialogRequest(false))) dialogPurpose = DialogPurpose::Open;
+}
+
+void fileDialogClosed(const std::filesystem::path& path)
+{
+    const DialogPurpose purpose = dialogPurpose;
+    dialogPurpose = DialogPurpose::None;
+    if (path.empty()) return;
+    if (purpose == DialogPurpose::Save) {
+        playSound(saveGameToPath(path) ? soundPromotion : soundError);
+    } else if (purpose == DialogPurpose::Open) {
+        if (!importGameFile(path)) showLoadFailureToast();
+        requestRepaint();
+    }
+}
+
+void fileDialogFinished(std::filesystem::path path)
+{
+    {
+        std::lock_guard<std::mutex> hold(choiceLock);
+        finishedChoice = std::move(path);
+    }
+    postWindowMessage(mainWindow, fileDialogMessage);
+}
+
+void onFileDialogMessage()
+{
+    std::optional<std::filesystem::path> choice;
+    {
+        std::lock_guard<std::mutex> hold(choiceLock);
+        choice.swap(finishedChoice);
+    }
+    if (choice) fileDialogClosed(*choice);
+}
