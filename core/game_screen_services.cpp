@@ -17,6 +17,14 @@ std::vector<UserArrow> userArrows;
 std::int32_t candidateListPage = 0;
 std::int32_t practiceListPage = 0;
 
+std::array<EffectSlot, effectSlotCount> effectSlots{};
+std::int32_t effectHead = 0;
+
+void endBoardEffects()
+{
+    for (EffectSlot& slot : effectSlots) slot.duration = 0;
+}
+
 void clearSelection()
 {
     selectedSquare = -1;

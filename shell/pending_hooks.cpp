@@ -24,6 +24,9 @@ void pollDiscovery() {}
 void applyRemoteMoves() {}
 void shutdownLink() {}
 
+void gamepadRumble(std::int32_t, float, std::int32_t) {}
+std::int32_t linkGameFinalsLevel(std::int32_t) { return 0; }
+
 void dragSlider(int, int) {}
 bool textEntryOpen() { return false; }
 void onKeyDown(int) {}

@@ -46,6 +46,14 @@ void pollDiscovery();
 void applyRemoteMoves();
 void shutdownLink();
 
+// Gamepad: rumble of pad 0..3 (-1 all) at strength 0..1 for a time, replacing a running one;
+// fire and forget, nothing without vibration or a pad.
+void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs);
+
+// Tournament: how much the Link tournament game decides: 2 the final or its reset, 1 a bout that
+// feeds the final, 0 any other game (and any index that is not a game of the tournament).
+std::int32_t linkGameFinalsLevel(std::int32_t linkGame);
+
 // Game screen: sliders and keys; the board's own hooks are shell/board_seams.h.
 void dragSlider(int command, int x);
 bool textEntryOpen();

@@ -9,8 +9,6 @@ void drawOverlayScreen() {}
 void drawLeaveTournamentDialog() {}
 
 void drawPersonaOverlay() {}
-void drawThinkingRing() {}
-void drawEffects() {}
 void drawSoundMeter(bool) {}
 
 void drawTextEntryBox(float, float, float, float) {}

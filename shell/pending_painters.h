@@ -25,8 +25,6 @@ void drawLeaveTournamentDialog();
 
 // The game screen's layer that moves every frame.
 void drawPersonaOverlay();
-void drawThinkingRing();
-void drawEffects();
 void drawSoundMeter(bool animated);
 
 // The text-entry box itself, drawn over the field its prompt leaves for it (canvas units).

@@ -17,8 +17,6 @@ void drawOverlayScreen() { record("drawOverlayScreen"); }
 void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
 
 void drawPersonaOverlay() { record("drawPersonaOverlay"); }
-void drawThinkingRing() { record("drawThinkingRing"); }
-void drawEffects() { record("drawEffects"); }
 void drawSoundMeter(bool) { record("drawSoundMeter"); }
 
 void drawTextEntryBox(float, float, float, float) { record("drawTextEntryBox"); }

@@ -46,6 +46,12 @@ void pollDiscovery() { record("pollDiscovery"); }
 void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
 
+void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs)
+{
+    serviceCalls.rumbles.push_back({pad, strength, durationMs});
+}
+std::int32_t linkGameFinalsLevel(std::int32_t) { return serviceReplies.linkGameFinalsLevel; }
+
 void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
 bool textEntryOpen() { return serviceReplies.textEntryOpen; }
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }

@@ -1,6 +1,7 @@
 // What screens/game gives the rest of the program, as recording doubles: board input, the
-// command dispatcher, the board painter with its markers and the player bars. Tests of the real
-// board link screens/game in their place (tovrin_link_seams SCREENS).
+// command dispatcher, the board painter with its markers, the player bars, the board effects and
+// the move feedback. Tests of the real board link screens/game in their place (tovrin_link_seams
+// SCREENS).
 #include "core/live_game.h"
 #include "shell/board_seams.h"
 #include "tests/doubles/recording.h"
@@ -69,3 +70,21 @@ void drawPlayerBar(const BoardView& view, std::int32_t, float) { recordBoard("dr
 void drawTargetMarker(float, float, float, bool) { record("drawTargetMarker"); }
 void drawCaptureMarker(float, float, float, bool) { record("drawCaptureMarker"); }
 void drawSquareCursor(float, float, float, std::uint32_t) { record("drawSquareCursor"); }
+
+void drawThinkingRing() { record("drawThinkingRing"); }
+void drawEffects() { record("drawEffects"); }
+
+void moveFeedback(const BoardEvent& event)
+{
+    serviceCalls.feedbackEvents.push_back(event);
+}
+
+void boardEventFeedback(BoardEventKind kind, std::int32_t toSquare, char capturedPiece, std::int32_t captureCount)
+{
+    serviceCalls.boardEventFeedbacks.push_back({kind, toSquare, capturedPiece, captureCount});
+}
+
+std::int32_t effectSpeedClass()
+{
+    return serviceReplies.effectSpeedClass;
+}
