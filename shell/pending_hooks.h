@@ -50,8 +50,8 @@ void shutdownLink();
 // fire and forget, nothing without vibration or a pad.
 void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs);
 
-// Tournament: how much the Link tournament game decides: 2 the final or its reset, 1 a bout that
-// feeds the final, 0 any other game (and any index that is not a game of the tournament).
+// Tournament: how much the Link tournament game decides (finalsLevel of screens/game/move_feedback.h
+// on the current tournament): 2 the final or its reset, 1 a bout that feeds the final, 0 otherwise.
 std::int32_t linkGameFinalsLevel(std::int32_t linkGame);
 
 // Game screen: sliders and keys; the board's own hooks are shell/board_seams.h.

@@ -9,6 +9,7 @@
 #include "core/session/game_clock.h"
 #include "core/shell_services.h"
 #include "screens/game/board_effects.h"
+#include "screens/game/move_feedback.h"
 #include "screens/game/board_markers.h"
 #include "shell/draw/board_geometry.h"
 #include "shell/pending_hooks.h"
@@ -239,6 +240,21 @@ void promotionFeedback(const BoardEvent& event, CanvasPoint p)
     rumble(promotionRumble);
 }
 } // namespace
+
+std::int32_t finalsLevel(const Tourney& tourney, std::int32_t game)
+{
+    if (game < 0 || game >= static_cast<std::int32_t>(tourney.games.size())) return 0;
+    const std::int32_t bout = tourney.games[static_cast<std::size_t>(game)].bout;
+    if (bout < 0) return 0;
+    if (bout == tourney.final || bout == tourney.finalReset) return 2;
+    if (tourney.final < 0 || tourney.final >= static_cast<std::int32_t>(tourney.bouts.size())) return 0;
+    const Bout& final = tourney.bouts[static_cast<std::size_t>(tourney.final)];
+    for (int side = 0; side < 2; ++side) {
+        const std::int32_t source = boutSource(final, side);
+        if (source >= 0 && source / 2 == bout) return 1;
+    }
+    return 0;
+}
 
 std::int32_t effectSpeedClass()
 {

@@ -12,6 +12,7 @@
 #include "core/board_coords.h"
 #include "screens/game/board_effects.h"
 #include "screens/game/board_markers.h"
+#include "screens/game/move_feedback.h"
 #include "shell/draw/offscreen.h"
 #include "tests/screens/game/effect_fixture.h"
 
@@ -488,5 +489,36 @@ TEST_F(MoveFeedbackPlayed, NewGameAndGoingToANodeEndEveryEffect)
     playFrom(GameKind::Chess, "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", motions[2]);
     newGame(GameKind::Chess, GameMode::TwoPlayers);
     for (const EffectSlot& slot : effectSlots) EXPECT_EQ(slot.duration, 0);
+}
+} // namespace
+
+namespace {
+TEST(FinalsLevel, FinalAndItsResetAreTwoTheBoutsFeedingItOne)
+{
+    // Semifinals 0 and 1 send their winners to the final 2, their losers to the third-place
+    // match 3; 4 is the final's reset. Game g belongs to bout g; game 5 was detached.
+    Tourney tourney;
+    tourney.bouts.resize(5);
+    tourney.bouts[2].sourceA = winnerSource(0);
+    tourney.bouts[2].sourceB = winnerSource(1);
+    tourney.bouts[3].sourceA = loserSource(0);
+    tourney.bouts[3].sourceB = loserSource(1);
+    tourney.final = 2;
+    tourney.finalReset = 4;
+    for (std::int32_t bout : {0, 1, 2, 3, 4, -1}) {
+        TourneyGame game;
+        game.bout = bout;
+        tourney.games.push_back(game);
+    }
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 0}, {4, 2}, {5, 0}, {6, 0}, {-1, 0}};
+    for (const auto& [game, level] : cases) EXPECT_EQ(finalsLevel(tourney, game), level) << game;
+    // A loser's bracket source counts too: the final takes the loser of bout 3.
+    tourney.bouts[2].sourceB = loserSource(3);
+    EXPECT_EQ(finalsLevel(tourney, 3), 1);
+    EXPECT_EQ(finalsLevel(tourney, 1), 0);
+    // Before the final exists nothing is a finals game.
+    tourney.final = -1;
+    tourney.finalReset = -1;
+    EXPECT_EQ(finalsLevel(tourney, 2), 0);
 }
 } // namespace
