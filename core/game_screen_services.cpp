@@ -19,6 +19,14 @@ std::int32_t practiceListPage = 0;
 // Set by the command dispatcher (game screens); postEngineJob clears it.
 std::uint8_t gameOverPanelClosed = 0;
 
+std::array<EffectSlot, effectSlotCount> effectSlots{};
+std::int32_t effectHead = 0;
+
+void endBoardEffects()
+{
+    for (EffectSlot& slot : effectSlots) slot.duration = 0;
+}
+
 void clearSelection()
 {
     selectedSquare = -1;

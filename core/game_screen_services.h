@@ -3,6 +3,7 @@
 // data is defined in core/game_screen_services.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -63,6 +64,33 @@ void moveFeedback(const BoardEvent& event);
 void boardEventFeedback(BoardEventKind kind, std::int32_t toSquare, char capturedPiece, std::int32_t captureCount);
 // 0 fast time control or motion level 50, 2 motion level 180, else 1.
 std::int32_t effectSpeedClass();
+
+// One timed board effect of the ring the move feedback fills and the game screen draws.
+inline constexpr std::size_t effectPathPoints = 8;
+struct EffectSlot {
+    std::int32_t kind = 0;     // 2..23
+    float x = 0;               // canvas point the effect is centred on
+    float y = 0;
+    float a = 0;               // kind 10: 1 semifinal, 2 final
+    std::int32_t b = 0;
+    std::int64_t start = 0;    // sessionNow ms
+    std::int32_t duration = 0; // ms; 0 a free slot
+    // Detail of a piece animation, in the 72-unit grid of a square: where the piece came from,
+    // its accent colour (0 the kind's own), a variation number and the jump path.
+    float dx = 0;
+    float dy = 0;
+    std::uint32_t colour = 0;
+    std::int32_t seed = 0;
+    std::int32_t count = 0;
+    std::array<float, effectPathPoints> xs{};
+    std::array<float, effectPathPoints> ys{};
+};
+inline constexpr std::size_t effectSlotCount = 8;
+// Written by the move feedback; endBoardEffects (newGame, goToNode) frees every slot.
+extern std::array<EffectSlot, effectSlotCount> effectSlots;
+extern std::int32_t effectHead; // the slot the next effect is written to
+// Ends every running effect at once; defined in core.
+void endBoardEffects();
 
 // Grades the user's practice answer against the stored best score; true when nothing more is to be done.
 bool judgeTrainingMove(std::int32_t score);

@@ -25,6 +25,11 @@ void drawBoard(const BoardView& view);
 // The bar of one side with its top at y: marker, name, pieces in hand or taken, clock.
 void drawPlayerBar(const BoardView& view, std::int32_t side, float y);
 
+// The game screen's layer that moves every frame: the toothed ring around the persona orb, then
+// the running board effects.
+void drawThinkingRing();
+void drawEffects();
+
 // Markers on one board square, centred at (cx, cy) with the square's size.
 void drawTargetMarker(float cx, float cy, float size, bool highContrast);
 void drawCaptureMarker(float cx, float cy, float size, bool highContrast);

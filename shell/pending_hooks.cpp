@@ -17,6 +17,9 @@ void applyRemoteMoves() {}
 void shutdownLink() {}
 void joinWithInvitation(const std::string&) {}
 
+void gamepadRumble(std::int32_t, float, std::int32_t) {}
+std::int32_t linkGameFinalsLevel(std::int32_t) { return 0; }
+
 void dragSlider(int, int) {}
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}

@@ -41,6 +41,14 @@ extern std::string invitationText;
 extern std::u16string aliasText;
 extern std::int32_t linkRequestedRole;
 
+// Gamepad: rumble of pad 0..3 (-1 all) at strength 0..1 for a time, replacing a running one;
+// fire and forget, nothing without vibration or a pad.
+void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs);
+
+// Tournament: how much the Link tournament game decides (finalsLevel of screens/game/move_feedback.h
+// on the current tournament): 2 the final or its reset, 1 a bout that feeds the final, 0 otherwise.
+std::int32_t linkGameFinalsLevel(std::int32_t linkGame);
+
 // Game screen: sliders and keys; the board's own hooks are shell/board_seams.h.
 void dragSlider(int command, int x);
 extern std::int64_t promotionToastTime; // tick of the last forced shogi promotion, 0 none

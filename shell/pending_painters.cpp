@@ -16,8 +16,6 @@ std::int32_t lessonNumberInGame(std::int32_t)
 }
 
 void drawPersonaOverlay() {}
-void drawThinkingRing() {}
-void drawEffects() {}
 
 
 bool isLinkHosting()

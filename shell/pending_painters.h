@@ -38,8 +38,6 @@ std::int32_t lessonNumberInGame(std::int32_t lesson);
 
 // The game screen's layer that moves every frame.
 void drawPersonaOverlay();
-void drawThinkingRing();
-void drawEffects();
 void drawSoundMeter(bool animated);
 
 // ---- Settings and focus ------------------------------------------------------------------------

@@ -7,12 +7,6 @@
 #include "core/shell_services.h"
 #include "core/tournament_screen_services.h"
 
-void moveFeedback(const BoardEvent&) {}
-void boardEventFeedback(BoardEventKind, std::int32_t, char, std::int32_t) {}
-std::int32_t effectSpeedClass()
-{
-    return motionLevel == 50 ? 0 : motionLevel == 180 ? 2 : 1;
-}
 bool judgeTrainingMove(std::int32_t) { return true; }
 void findOpeningSlip() {}
 void resetPanelCounters() {}

@@ -1,7 +1,8 @@
 // What painting the main window costs offscreen, at the canvas's own size and at 2560 x 1440,
-// with the real board painter and a full set of pieces, the side panels with a ten-move list: a full render, a board-only render,
-// selecting a piece on an idle board, and an animation frame that only copies the composite and
-// draws the per-frame layers.
+// with the real board painter and a full set of pieces and the side panels with a ten-move list: a
+// full render, a board-only render, selecting a piece on an idle board, an animation frame that only
+// copies the composite and draws the per-frame layers, and frames while board effects run (one kind,
+// or eight at once).
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -25,12 +26,10 @@ void prepare()
     ready = true;
 }
 
-// Paints a full first frame at the benchmark's size, then times paints with `step` before each.
-void timeFrames(benchmark::State& state, void (*setUp)(), void (*step)())
+// The chess start on the board and a full first frame painted at the size.
+void firstFrame(int width, int height)
 {
     prepare();
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
     motionLevel = 100;
     gameKind = GameKind::Chess;
     gameMode = GameMode::PlayPersona;
@@ -51,6 +50,14 @@ void timeFrames(benchmark::State& state, void (*setUp)(), void (*step)())
     selectedSquare = -1;
     sceneDirty = boardDirty = 1;
     composeFrame(width, height);
+}
+
+// Paints a full first frame at the benchmark's size, then times paints with `step` before each.
+void timeFrames(benchmark::State& state, void (*setUp)(), void (*step)())
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    firstFrame(width, height);
     setUp();
     for (auto _ : state) {
         step();
@@ -88,3 +95,67 @@ void animationFrame(benchmark::State& state)
 }
 BENCHMARK(animationFrame)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
 } // namespace
+
+// Frames while board effects run, at motion level 180 (the most elements) and half-way through
+// every effect: the clock stands still.
+constexpr std::int64_t effectClockStart = 1'000'000;
+std::int64_t effectClock()
+{
+    return effectClockStart + 500;
+}
+
+// The ring holds kind, or (kind 0) eight of the busiest kinds at once, or (kind -1) nothing: the
+// frame's own cost.
+void fillEffectRing(std::int32_t kind)
+{
+    static constexpr std::int32_t busiest[effectSlotCount] = {13, 14, 2, 10, 23, 18, 7, 20};
+    effectSlots = {};
+    const std::size_t slots = kind < 0 ? 0 : kind == 0 ? effectSlotCount : 1;
+    for (std::size_t i = 0; i < slots; ++i) {
+        EffectSlot& slot = effectSlots[i];
+        slot.kind = kind == 0 ? busiest[i] : kind;
+        slot.x = 310 + 76.25f * static_cast<float>(2 + i % 4);
+        slot.y = 110 + 76.25f * static_cast<float>(2 + i / 4 * 3);
+        slot.a = 2;
+        slot.start = effectClockStart;
+        slot.duration = 1000;
+        slot.dx = -144;
+        slot.dy = 144;
+        slot.colour = 0x9A6BFF;
+        slot.seed = 3;
+        slot.count = 3;
+        slot.xs = {-72, 0, 72};
+        slot.ys = {72, 0, -72};
+    }
+}
+
+void timeEffectFrames(benchmark::State& state, bool fullScene)
+{
+    firstFrame(1260, 810);
+    motionLevel = 180;
+    sessionClock = effectClock;
+    fillEffectRing(static_cast<std::int32_t>(state.range(0)));
+    // The pulse of the move that started them: the board is not idle, so it is rendered.
+    boardEffectKind = BoardEffectKind::Capture;
+    boardEffectSquare = 28;
+    boardEffectStart = effectClockStart;
+    for (auto _ : state) {
+        // The board layer is repainted for each animation frame; a full frame redraws everything.
+        boardDirty = 1;
+        if (fullScene) sceneDirty = 1;
+        benchmark::DoNotOptimize(composeFrame(1260, 810));
+    }
+    effectSlots = {};
+}
+
+void effectBoardFrame(benchmark::State& state)
+{
+    timeEffectFrames(state, false);
+}
+BENCHMARK(effectBoardFrame)->Arg(-1)->Arg(2)->Arg(7)->Arg(10)->Arg(13)->Arg(14)->Arg(18)->Arg(23)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void effectFullFrame(benchmark::State& state)
+{
+    timeEffectFrames(state, true);
+}
+BENCHMARK(effectFullFrame)->Arg(-1)->Arg(2)->Arg(10)->Arg(13)->Arg(0)->Unit(benchmark::kMillisecond);

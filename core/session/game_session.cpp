@@ -96,6 +96,7 @@ void newGame(GameKind kind, GameMode mode)
     moveTree[0].hasPosition = 1;
     boardEffectKind = BoardEffectKind::None;
     boardEffectSquare = -1;
+    endBoardEffects();
 
     postEngineJob(false);
     engineBusy = 0; // the start position is complete: the user may move at once
@@ -146,6 +147,7 @@ void switchGame(GameKind kind, GameMode mode)
 void goToNode(std::int32_t node, bool keepTraining)
 {
     resetPanelCounters();
+    endBoardEffects();
     if (!inTree(node)) return;
     if (gameMode != GameMode::Analysis) {
         // The game can be resumed by switching back to its mode.

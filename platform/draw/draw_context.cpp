@@ -123,6 +123,11 @@ void setDrawAntialias(DrawContext& context, bool on)
     cairo_set_antialias(context.state->cr, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
 }
 
+void setDrawAntialiasFast(DrawContext& context)
+{
+    cairo_set_antialias(context.state->cr, CAIRO_ANTIALIAS_FAST);
+}
+
 void beginPath(DrawContext& context)
 {
     cairo_new_path(context.state->cr);

@@ -49,6 +49,8 @@ DrawPoint userToDevice(const DrawContext& context, DrawPoint point);
 void clipDrawRect(DrawContext& context, double x, double y, double w, double h);
 void resetDrawClip(DrawContext& context);
 void setDrawAntialias(DrawContext& context, bool on);
+// Coarser anti-aliasing (fewer samples a pixel), for drawings in motion; setDrawAntialias(on) goes back.
+void setDrawAntialiasFast(DrawContext& context);
 
 // Paths are built in user units and consumed by fillPath or strokePath.
 void beginPath(DrawContext& context);

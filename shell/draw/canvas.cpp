@@ -25,6 +25,17 @@ void fillTracedPath(std::uint32_t colour, std::uint32_t outlineColour, float out
         platform::strokePath(context, toArgb(outlineColour, 255), outlineWidth, LineCap::Flat, LineJoin::Round);
     keepCanvasStatus(*currentCanvas);
 }
+void strokeOpenLine(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha, LineCap cap,
+                    LineJoin join)
+{
+    if (!currentCanvas || !points || count < 2) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    platform::moveTo(context, points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i) platform::lineTo(context, points[i].x, points[i].y);
+    platform::strokePath(context, toArgb(colour, alpha), penWidth, cap, join);
+    keepCanvasStatus(*currentCanvas);
+}
 } // namespace
 
 Canvas openCanvas(platform::PixelImage& target)
@@ -80,13 +91,7 @@ void strokeRect(float x, float y, float w, float h, std::uint32_t colour, float 
 
 void strokePolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha)
 {
-    if (!currentCanvas || !points || count < 2) return;
-    auto& context = currentCanvas->context;
-    platform::beginPath(context);
-    platform::moveTo(context, points[0].x, points[0].y);
-    for (int i = 1; i < count; ++i) platform::lineTo(context, points[i].x, points[i].y);
-    platform::strokePath(context, toArgb(colour, alpha), penWidth, LineCap::Flat, LineJoin::Miter);
-    keepCanvasStatus(*currentCanvas);
+    strokeOpenLine(points, count, colour, penWidth, alpha, LineCap::Flat, LineJoin::Miter);
 }
 
 void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour, float penWidth, int alpha)
@@ -145,6 +150,49 @@ void drawDiamond(float cx, float cy, float r, std::uint32_t colour)
 {
     const CanvasPoint points[4] = {{cx, cy - r}, {cx + 0.7f * r, cy}, {cx, cy + r}, {cx - 0.7f * r, cy}};
     fillPolygon(points, 4, colour, 0, 0);
+}
+
+void fillPolygons(const CanvasPoint* points, const int* counts, int polygons, std::uint32_t colour,
+                  std::uint32_t outlineColour, float outlineWidth)
+{
+    if (!currentCanvas || !points || !counts) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    for (int p = 0; p < polygons; points += counts[p], ++p) {
+        if (counts[p] < 2) continue;
+        platform::moveTo(context, points[0].x, points[0].y);
+        for (int i = 1; i < counts[p]; ++i) platform::lineTo(context, points[i].x, points[i].y);
+        platform::closePath(context);
+    }
+    fillTracedPath(colour, outlineColour, outlineWidth);
+}
+
+void drawLines(const CanvasPoint* ends, int lines, std::uint32_t colour, float penWidth, int alpha)
+{
+    if (!currentCanvas || !ends || lines < 1) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    for (int i = 0; i < lines; ++i) {
+        platform::moveTo(context, ends[2 * i].x, ends[2 * i].y);
+        platform::lineTo(context, ends[2 * i + 1].x, ends[2 * i + 1].y);
+    }
+    platform::strokePath(context, toArgb(colour, alpha), penWidth, LineCap::Round, LineJoin::Round);
+    keepCanvasStatus(*currentCanvas);
+}
+
+void strokeRoundPolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha)
+{
+    strokeOpenLine(points, count, colour, penWidth, alpha, LineCap::Round, LineJoin::Round);
+}
+
+void fillCircles(const CanvasPoint* centres, int count, float r, std::uint32_t colour, int alpha)
+{
+    if (!currentCanvas || !centres || count < 1) return;
+    auto& context = currentCanvas->context;
+    platform::beginPath(context);
+    for (int i = 0; i < count; ++i) platform::addEllipse(context, centres[i].x - r, centres[i].y - r, 2 * r, 2 * r);
+    platform::fillPath(context, toArgb(colour, alpha), FillRule::Winding);
+    keepCanvasStatus(*currentCanvas);
 }
 
 void saveCanvasState()
@@ -216,6 +264,12 @@ void setCanvasSmoothing(bool on)
 {
     if (!currentCanvas) return;
     platform::setDrawAntialias(currentCanvas->context, on);
+}
+
+void setCanvasFastSmoothing()
+{
+    if (!currentCanvas) return;
+    platform::setDrawAntialiasFast(currentCanvas->context);
 }
 
 void clipCanvasRect(float x, float y, float w, float h)

@@ -51,6 +51,19 @@ void fillCurvePath(const CanvasPoint* points, int count, std::uint32_t colour, s
 void strokePolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha);
 void drawDiamond(float cx, float cy, float r, std::uint32_t colour);
 
+// Batches for drawings of many small parts (board effects): each is one path, so one compositing
+// pass, where a call per part would pay the per-call cost many times. Overlaps within a batch
+// are painted once, not blended twice.
+// Several polygons, counts[i] points each, filled and outlined like fillPolygon.
+void fillPolygons(const CanvasPoint* points, const int* counts, int polygons, std::uint32_t colour,
+                  std::uint32_t outlineColour, float outlineWidth);
+// Separate lines from ends[2i] to ends[2i + 1], round caps, like drawLine.
+void drawLines(const CanvasPoint* ends, int lines, std::uint32_t colour, float penWidth, int alpha);
+// An open line through the points with round joins and caps.
+void strokeRoundPolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha);
+// Discs of one radius without outline.
+void fillCircles(const CanvasPoint* centres, int count, float r, std::uint32_t colour, int alpha);
+
 // The canvas's own state, for painters that draw in a moved, turned or clipped frame.
 void saveCanvasState();
 void restoreCanvasState();
@@ -64,6 +77,9 @@ void resetCanvasTransform();      // canvas units become device pixels
 CanvasPoint canvasToDevice(float x, float y);
 // Anti-aliased drawing on (the default) or off, for edges that must fall on whole pixels.
 void setCanvasSmoothing(bool on);
+// Coarser anti-aliasing, about three times quicker for small shapes: for what moves every frame
+// (board effects). Part of the saved canvas state; setCanvasSmoothing(true) goes back.
+void setCanvasFastSmoothing();
 void clipCanvasRect(float x, float y, float w, float h);
 void resetCanvasClip();
 // Replaces every pixel inside the clip with the colour at the alpha.

@@ -21,8 +21,6 @@ void drawBoardSetupPanel() { record("drawBoardSetupPanel"); }
 std::int32_t lessonNumberInGame(std::int32_t lesson) { return lesson + 1; }
 
 void drawPersonaOverlay() { record("drawPersonaOverlay"); }
-void drawThinkingRing() { record("drawThinkingRing"); }
-void drawEffects() { record("drawEffects"); }
 
 
 bool isLinkHosting() { return false; }

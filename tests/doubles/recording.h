@@ -40,6 +40,12 @@ struct BoardEventFeedbackCall {
     std::int32_t captureCount = 0;
 };
 
+struct RumbleCall {
+    std::int32_t pad = -1;
+    float strength = 0;
+    std::int32_t durationMs = 0;
+};
+
 struct ServiceCalls {
     // postWindowMessage is called from worker threads: hold postedMessagesLock to read it during a run.
     std::vector<std::pair<WindowHandle, std::uint32_t>> postedMessages;
@@ -70,6 +76,7 @@ struct ServiceCalls {
     std::vector<std::pair<int, int>> sliderDrags;  // (command, x)
     std::vector<std::string> clearedArrows;        // position texts
     std::vector<std::pair<int, int>> padEvents;    // (pad, button)
+    std::vector<RumbleCall> rumbles;               // gamepadRumble
     // The painters of parts still to come (shell/pending_painters.h), by name, in calling order,
     // and what the board painter and the player bars were given.
     std::vector<std::string> painters;
@@ -93,6 +100,7 @@ struct ServiceReplies {
     std::int32_t bindingConflict = -1;
     bool tournamentOpen = false;
     bool tournamentResumable = false;
+    std::int32_t linkGameFinalsLevel = 0;
 };
 
 extern ServiceCalls serviceCalls;

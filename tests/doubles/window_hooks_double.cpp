@@ -28,6 +28,12 @@ void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
 void joinWithInvitation(const std::string& invitation) { record("join " + invitation); }
 
+void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs)
+{
+    serviceCalls.rumbles.push_back({pad, strength, durationMs});
+}
+std::int32_t linkGameFinalsLevel(std::int32_t) { return serviceReplies.linkGameFinalsLevel; }
+
 void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }

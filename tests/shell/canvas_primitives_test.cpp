@@ -273,6 +273,30 @@ TEST(Offscreen, UnreadableAndUnwritablePngsFail)
     EXPECT_THROW(writeImagePng(image, folder / "out.png"), std::runtime_error);
 }
 
+TEST(Batches, EachPartIsDrawnAndTheGapsBetweenThemStayEmpty)
+{
+    const auto image = paintToImage(60, 20, [] {
+        setCanvasSmoothing(false);
+        // Two squares around a polygon of one point, which is skipped: the second square still
+        // starts at its own points.
+        const CanvasPoint squares[] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}, {30, 30}, {20, 2}, {26, 2}, {26, 8}, {20, 8}};
+        const int counts[] = {4, 1, 4};
+        fillPolygons(squares, counts, 3, 0x336699, 0, 0);
+        const CanvasPoint ends[] = {{2, 14}, {10, 14}, {20, 14}, {28, 14}};
+        drawLines(ends, 2, 0x336699, 2, 255);
+        const CanvasPoint dots[] = {{40, 5}, {50, 5}};
+        fillCircles(dots, 2, 3, 0x336699, 255);
+        const CanvasPoint bend[] = {{40, 12}, {45, 17}, {50, 12}};
+        strokeRoundPolyline(bend, 3, 0x336699, 2, 255);
+    });
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{23, 5}, std::pair{6, 14}, std::pair{24, 14}, std::pair{40, 5},
+                               std::pair{50, 5}, std::pair{45, 16}})
+        EXPECT_EQ(pixelAt(image, x, y), 0xFF336699u) << x << "," << y;
+    // Between the parts.
+    for (const auto& [x, y] : {std::pair{15, 5}, std::pair{15, 14}, std::pair{45, 5}, std::pair{45, 12}})
+        EXPECT_EQ(pixelAt(image, x, y), 0u) << x << "," << y;
+}
+
 TEST(PixelImage, RejectsImpossibleSizes)
 {
     EXPECT_THROW(platform::makePixelImage(-1, 5), std::runtime_error);

@@ -1,7 +1,7 @@
 // What screens/game gives the rest of the program, as recording doubles: board input, the
 // command dispatcher, the board painter with its markers, the player bars, the side panels with the
-// candidate snapshot and the sound meter, and the result text. Tests of the real
-// board link screens/game in their place (tovrin_link_seams SCREENS).
+// candidate snapshot and the sound meter, the result text, the board effects and the move
+// feedback. Tests of the real board link screens/game in their place (tovrin_link_seams SCREENS).
 #include "core/live_game.h"
 #include "shell/board_seams.h"
 #include "shell/pending_painters.h"
@@ -80,4 +80,22 @@ void drawSoundMeter(bool) { record("drawSoundMeter"); }
 std::u16string resultReasonText()
 {
     return serviceReplies.resultReasonText;
+}
+
+void drawThinkingRing() { record("drawThinkingRing"); }
+void drawEffects() { record("drawEffects"); }
+
+void moveFeedback(const BoardEvent& event)
+{
+    serviceCalls.feedbackEvents.push_back(event);
+}
+
+void boardEventFeedback(BoardEventKind kind, std::int32_t toSquare, char capturedPiece, std::int32_t captureCount)
+{
+    serviceCalls.boardEventFeedbacks.push_back({kind, toSquare, capturedPiece, captureCount});
+}
+
+std::int32_t effectSpeedClass()
+{
+    return serviceReplies.effectSpeedClass;
 }
