@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <mutex>
 #include <string>
 
@@ -22,19 +23,22 @@ void writeOutput(std::string_view text)
 
 // One line without its line feed (and without a carriage return before it). A line longer than
 // longestCommandLine keeps its beginning and is marked truncated. False at the end of input.
-bool readCommandLine(std::FILE* in, std::string& line, bool& truncated)
+// Read from a buffered stream a character at a time: a game in progress sends thousands of
+// characters with every position.
+bool readCommandLine(std::streambuf& in, std::string& line, bool& truncated)
 {
+    using Traits = std::streambuf::traits_type;
     line.clear();
     truncated = false;
-    int c = std::getc(in);
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
+    Traits::int_type c = in.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) return false;
+    while (!Traits::eq_int_type(c, Traits::eof()) && c != '\n') {
         if (line.size() < longestCommandLine) {
-            line.push_back(static_cast<char>(c));
+            line.push_back(Traits::to_char_type(c));
         } else {
             truncated = true;
         }
-        c = std::getc(in);
+        c = in.sbumpc();
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
@@ -47,11 +51,13 @@ int main()
     try {
         // Room for a whole "state" reply, so that it leaves in one piece.
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        // Input through the C++ stream's own buffer; output stays with C's stdout.
+        std::ios::sync_with_stdio(false);
         FairySession session = newFairySession(writeOutput);
         std::string line;
         std::string replies;
         bool truncated = false;
-        while (!session.quit && readCommandLine(stdin, line, truncated)) {
+        while (!session.quit && readCommandLine(*std::cin.rdbuf(), line, truncated)) {
             replies.clear();
             handleFairyCommand(session, line, truncated, replies);
             if (!replies.empty()) writeOutput(replies);
