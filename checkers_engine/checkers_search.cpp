@@ -86,7 +86,8 @@ void searchIterate(SearchResult& result, SearchThreadState& state, const Checker
                    int reversiblePlies, const SearchLimits& limits, int threadIndex)
 {
     result = SearchResult{};
-    CheckersMove moves[checkersMaxMoves];
+    CheckersMoveList list;
+    CheckersMove* moves = list.moves();
     const int count = checkersGenerateMoves(position, moves, nullptr);
     if (count == 0) {
         result.score = -winScore;

@@ -197,7 +197,8 @@ bool readTableByte(const EndgameTable& table, std::uint64_t byteIndex, unsigned&
 
 ProbeResult resolveCaptures(const CheckersPosition& position, int& distance)
 {
-    CheckersMove moves[checkersMaxMoves];
+    CheckersMoveList list;
+    CheckersMove* moves = list.moves();
     const int count = checkersGenerateMoves(position, moves, nullptr);
     bool winKnown = false;
     bool winUnknownDistance = false;

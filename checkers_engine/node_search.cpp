@@ -251,7 +251,8 @@ int searchNode(SearchThreadState& state, const CheckersPosition& position, int a
     if (alpha >= beta) return alpha;
 
     // 7-10: moves, leaves and the threat extension.
-    CheckersMove moves[checkersMaxMoves];
+    CheckersMoveList list;
+    CheckersMove* moves = list.moves();
     std::int32_t scores[checkersMaxMoves];
     const int count = checkersGenerateMoves(position, moves, nullptr);
     if (count == 0) return ply - winScore;

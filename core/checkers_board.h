@@ -7,7 +7,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 struct CheckersPosition {
     std::uint32_t pieces[2] = {0, 0}; // by side, men and kings
@@ -30,6 +32,15 @@ struct CapturePath {
 
 // Caller arrays for the generator hold this many moves (and paths).
 constexpr int checkersMaxMoves = 64;
+
+// A generator's list for the hot paths, left uninitialised: an array of CheckersMove clears all
+// its entries (the record's zero defaults) at every node. Only the entries the generator counted
+// may be read.
+struct CheckersMoveList {
+    alignas(CheckersMove) std::byte storage[checkersMaxMoves * sizeof(CheckersMove)];
+    // The bytes hold CheckersMove objects implicitly (an aggregate of plain integers).
+    CheckersMove* moves() { return std::launder(reinterpret_cast<CheckersMove*>(storage)); }
+};
 
 // Directions: 0 up-left, 1 up-right, 2 down-left, 3 down-right; d and 3 - d are opposite.
 // "Up" is towards square 1.

@@ -99,7 +99,21 @@ void checkersCaptureSearch(CaptureSearch& search, int square, int length, std::u
     if (!continued && captured != 0) appendJump(search, captured, square, length);
 }
 
-int generateJumps(const CheckersPosition& position, CheckersMove* moves, CapturePath* paths, int capacity)
+// The pieces of side with a first jump open: only they start a capture sequence.
+std::uint32_t jumpingPieces(const CheckersPosition& position, int side)
+{
+    const std::uint32_t empty = emptySquares(position);
+    const std::uint32_t opponents = position.pieces[side ^ 1];
+    std::uint32_t jumpers = 0;
+    for (int d = 0; d < 4; ++d) {
+        const std::uint32_t landings = stepSet(stepSet(moversInDirection(position, side, d), d) & opponents, d) & empty;
+        if (landings != 0) jumpers |= stepSet(stepSet(landings, 3 - d), 3 - d);
+    }
+    return jumpers;
+}
+
+int generateJumps(const CheckersPosition& position, std::uint32_t jumpers, CheckersMove* moves, CapturePath* paths,
+                  int capacity)
 {
     const int side = position.sideToMove;
     CaptureSearch search;
@@ -109,7 +123,8 @@ int generateJumps(const CheckersPosition& position, CheckersMove* moves, Capture
     search.paths = paths;
     search.capacity = capacity;
     const std::uint32_t empty = emptySquares(position);
-    for (std::uint32_t set = position.pieces[side]; set != 0; set &= set - 1) {
+    // Ascending squares, as over all the pieces: a piece without a first jump adds nothing.
+    for (std::uint32_t set = jumpers; set != 0; set &= set - 1) {
         const int square = std::countr_zero(set);
         search.from = static_cast<std::uint8_t>(square);
         search.king = (position.kings >> square) & 1u;
@@ -173,14 +188,19 @@ int checkersGenerateMovesUpTo(const CheckersPosition& position, CheckersMove* mo
                               int capacity)
 {
     capacity = std::clamp(capacity, 0, checkersMaxMoves);
-    if (checkersHasCapture(position, position.sideToMove)) return generateJumps(position, moves, paths, capacity);
+    const std::uint32_t jumpers = jumpingPieces(position, position.sideToMove);
+    if (jumpers != 0) return generateJumps(position, jumpers, moves, paths, capacity);
     return generatePlainMoves(position, moves, paths, capacity);
 }
 
 std::uint64_t checkersPerft(const CheckersPosition& position, int depth)
 {
     if (depth <= 0) return 1;
-    CheckersMove moves[checkersMaxMoves];
+    // The last ply counts plain moves without listing them.
+    if (depth == 1 && jumpingPieces(position, position.sideToMove) == 0)
+        return static_cast<std::uint64_t>(std::min(checkersMobility(position, position.sideToMove), checkersMaxMoves));
+    CheckersMoveList list;
+    CheckersMove* moves = list.moves();
     const int count = checkersGenerateMoves(position, moves, nullptr);
     if (depth == 1) return static_cast<std::uint64_t>(count);
     std::uint64_t leaves = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <csignal>
+#include <ctime>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -101,6 +102,15 @@ void killAndReap(int pid)
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
+}
+
+std::int64_t processCpuMicros(int pid)
+{
+    clockid_t clock{};
+    if (pid <= 0 || ::clock_getcpuclockid(pid, &clock) != 0) return -1;
+    timespec used{};
+    if (::clock_gettime(clock, &used) != 0) return -1;
+    return static_cast<std::int64_t>(used.tv_sec) * 1000000 + used.tv_nsec / 1000;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // Forking a helper process and ending it hard; used to check crash safety of the file code.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,5 +33,9 @@ int waitForExitCode(int pid, int limitMs);
 
 // SIGKILL, then waits for the process so that it leaves no zombie. Safe for -1.
 void killAndReap(int pid);
+
+// CPU time the process has used so far, all its threads together, in microseconds; -1 when it
+// cannot be read.
+std::int64_t processCpuMicros(int pid);
 
 } // namespace platform

@@ -111,7 +111,7 @@ void startUp(Running& running)
     sayLine(0, true);
     startGamepad();
     requestRepaint();
-    paintWindow(running.window);
+    showWindowWithFirstFrame(running.window);
     running.frameTickBusy = true;
     running.frameTickThread = std::thread([&running] {
         frameTickLoop();

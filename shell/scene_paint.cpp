@@ -71,6 +71,45 @@ void rebuildMarginPattern(const MarginPatternKey& key)
     }
 }
 
+// The margins around the canvas, in canvas units, for a client whose origin is (left, top) and
+// whose size is (width, height).
+struct Margins {
+    float rects[4][4];
+};
+
+Margins marginsOf(float left, float top, float width, float height)
+{
+    return {{{left, top, -left, height},
+             {canvasWidth, top, width + left - canvasWidth, height},
+             {0, top, canvasWidth, -top},
+             {0, canvasHeight, canvasWidth, height + top - canvasHeight}}};
+}
+
+// The finished margins at the client's size: the buffer as cleared for a render, the pattern drawn
+// in the margins and darkened.
+void buildMargins(float left, float top, float width, float height)
+{
+    marginPattern.margins = paintToImage(clientWidth, clientHeight, [&] {
+        clearCanvas(darkInk, 255);
+        translateCanvas(canvasPlace.offsetX, canvasPlace.offsetY);
+        scaleCanvas(canvasPlace.scale, canvasPlace.scale);
+        const Margins margins = marginsOf(left, top, width, height);
+        for (const auto& m : margins.rects) {
+            if (!(m[2] > 0) || !(m[3] > 0)) continue;
+            saveCanvasState();
+            clipCanvasRect(m[0], m[1], m[2], m[3]);
+            drawImageRect(marginPattern.image, left, top, 2.0f * static_cast<float>(marginPattern.image.width),
+                          2.0f * static_cast<float>(marginPattern.image.height), platform::ImageFilter::Nearest);
+            restoreCanvasState();
+        }
+        for (const auto& m : margins.rects) fillRect(m[0], m[1], m[2], m[3], darkerInk, marginDarkAlpha);
+    });
+    platform::markOpaqueIfSo(marginPattern.margins);
+    marginPattern.marginsWidth = clientWidth;
+    marginPattern.marginsHeight = clientHeight;
+    marginPattern.marginsOpacity = globalOpacity;
+}
+
 // The backdrop continues around the canvas, darkened, with edge lines in the game's colour.
 void drawLetterbox()
 {
@@ -82,22 +121,33 @@ void drawLetterbox()
     const float height = static_cast<float>(clientHeight) / scale;
     const MarginPatternKey key{static_cast<int>(width) + 1, static_cast<int>(height) + 1,
                                static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top))};
-    if (marginPattern.image.pixels.empty() || key != marginPattern.key) rebuildMarginPattern(key);
-    // The margins around the canvas; the opaque static layer covers everything inside it.
-    const float margins[4][4] = {{left, top, -left, height},
-                                 {canvasWidth, top, width + left - canvasWidth, height},
-                                 {0, top, canvasWidth, -top},
-                                 {0, canvasHeight, canvasWidth, height + top - canvasHeight}};
-    for (const auto& m : margins) {
-        if (!(m[2] > 0) || !(m[3] > 0)) continue;
-        // Drawn only where it shows: a whole-client pattern costs a full-frame blit at large sizes.
+    if (marginPattern.image.pixels.empty() || key != marginPattern.key) {
+        rebuildMarginPattern(key);
+        marginPattern.margins = {};
+    }
+    if (marginPattern.margins.pixels.empty() || marginPattern.marginsWidth != clientWidth ||
+        marginPattern.marginsHeight != clientHeight || marginPattern.marginsOpacity != globalOpacity) {
+        buildMargins(left, top, width, height);
+    }
+    // Copied in whole device pixels, the edge pixels the canvas shares included; the opaque static
+    // layer is drawn over the canvas afterwards.
+    const float right = canvasPlace.offsetX + canvasWidth * scale;
+    const float bottom = canvasPlace.offsetY + canvasHeight * scale;
+    const float client[2] = {static_cast<float>(clientWidth), static_cast<float>(clientHeight)};
+    const float copies[4][4] = {{0, 0, std::ceil(canvasPlace.offsetX), client[1]},
+                                {std::floor(right), 0, client[0] - std::floor(right), client[1]},
+                                {0, 0, client[0], std::ceil(canvasPlace.offsetY)},
+                                {0, std::floor(bottom), client[0], client[1] - std::floor(bottom)}};
+    saveCanvasState();
+    resetCanvasTransform();
+    for (const auto& c : copies) {
+        if (!(c[2] > 0) || !(c[3] > 0)) continue;
         saveCanvasState();
-        clipCanvasRect(m[0], m[1], m[2], m[3]);
-        drawImageRect(marginPattern.image, left, top, 2.0f * static_cast<float>(marginPattern.image.width),
-                      2.0f * static_cast<float>(marginPattern.image.height), platform::ImageFilter::Nearest);
+        clipCanvasRect(c[0], c[1], c[2], c[3]);
+        drawImageRect(marginPattern.margins, 0, 0, client[0], client[1], platform::ImageFilter::Nearest);
         restoreCanvasState();
     }
-    for (const auto& m : margins) fillRect(m[0], m[1], m[2], m[3], darkerInk, marginDarkAlpha);
+    restoreCanvasState();
 
     const std::uint32_t colour = gameStateColour();
     drawLine(-0.5f, 0, -0.5f, canvasHeight, colour, 1.5f, edgeLineAlpha);

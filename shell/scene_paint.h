@@ -29,6 +29,12 @@ struct MarginPatternKey {
 struct MarginPattern {
     platform::PixelImage image;
     MarginPatternKey key;
+    // The margins as a render leaves them at this client size (the pattern scaled and darkened over
+    // the cleared buffer), copied in at every render instead of being drawn again.
+    platform::PixelImage margins;
+    int marginsWidth = 0;
+    int marginsHeight = 0;
+    float marginsOpacity = 0;
 };
 extern MarginPattern marginPattern;
 

@@ -19,6 +19,7 @@
 #include "shell/draw/offscreen.h"
 #include "shell/draw/shapes.h"
 #include "shell/draw/toolkit_maths.h"
+#include "shell/frame_changes.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"
@@ -34,6 +35,12 @@ constexpr std::uint32_t bluePadCursor = 0x1870C0; // pads 0 and 2
 constexpr std::uint32_t redPadCursor = 0xDF3230;  // pads 1 and 3
 constexpr std::int64_t lowTimeMs = 10000;
 constexpr std::int32_t firstHandSquare = 81;
+
+// Tiles where the frame differs from the composite (the per-frame layers and the selection overlay),
+// and the tiles the last composed frame may have changed against the one before.
+TileSet layerTiles;
+TileSet candidateTiles;
+TileSet glowTiles;
 
 bool anyPadConnected()
 {
@@ -54,6 +61,33 @@ void paintPlaced(platform::PixelImage& image, const std::function<void()>& paint
         scaleCanvas(canvasPlace.scale, canvasPlace.scale);
         painter();
     });
+}
+
+// The same on the shown frame, marking the tiles it drew on as the frame's layers.
+void paintLayer(const std::function<void()>& painter)
+{
+    platform::DrawnExtent extent;
+    const bool drew = paintIntoTracked(
+        backBuffer.frame,
+        [&] {
+            translateCanvas(canvasPlace.offsetX, canvasPlace.offsetY);
+            scaleCanvas(canvasPlace.scale, canvasPlace.scale);
+            painter();
+        },
+        extent);
+    if (drew) markTiles(layerTiles, {extent.x, extent.y, extent.width, extent.height});
+}
+
+// The tiles holding glow points, made again whenever the points are.
+void markGlowTiles()
+{
+    resetTiles(glowTiles, backBuffer.width, backBuffer.height);
+    const auto width = static_cast<std::uint32_t>(backBuffer.width);
+    for (const GlowPoint& point : glowPoints) {
+        const auto x = static_cast<int>(point.pixel % width);
+        const auto y = static_cast<int>(point.pixel / width);
+        markTiles(glowTiles, {x, y, 1, 1});
+    }
 }
 
 void renderComposite(bool idle)
@@ -162,12 +196,14 @@ void drawPerFrameLayers()
         if (!glowPointsReady) {
             collectGlowPoints(backBuffer.compositePixels.pixels.data(), backBuffer.width, backBuffer.height,
                               canvasPlace.offsetX, canvasPlace.offsetY, canvasPlace.scale);
+            markGlowTiles();
         }
+        if (!tilesFit(glowTiles, backBuffer.frame)) markGlowTiles();
         applyBackdropGlow(backBuffer.frame.pixels.data(), backBuffer.frame.pixels.size(), glowMood(), boardEffectKind,
                           static_cast<std::uint64_t>(boardEffectTick), static_cast<std::uint64_t>(sessionNow()));
+        markTiles(layerTiles, glowTiles);
     }
-    if (effectsEnabled(motionLevel, reducedMotion != 0) || dragSquare >= 0)
-        paintPlaced(backBuffer.frame, drawEffectsLayer);
+    if (effectsEnabled(motionLevel, reducedMotion != 0) || dragSquare >= 0) paintLayer(drawEffectsLayer);
 }
 } // namespace
 
@@ -195,16 +231,44 @@ FrameUpdate composeFrame(int width, int height)
         backBuffer.overlayPending = 1;
         boardDirty = 0;
     }
-    if (sceneDirty || boardDirty) renderComposite(idle);
+    const bool rendering = sceneDirty || boardDirty;
+    if (rendering) renderComposite(idle);
 
     const FrameUpdate whole{FrameArea::Whole, 0, 0, width, height};
     const FrameUpdate board = boardArea(width, height);
-    copyToFrame(shortcut ? board : whole);
-    if (backBuffer.overlayPending) paintPlaced(backBuffer.frame, drawSelectionOverlay);
+    // Between renders the frame differs from the composite only in the tiles the last frame's
+    // layers drew on: those are cleared, and only they and this frame's can change on screen.
+    const bool layersKnown = tilesFit(layerTiles, backBuffer.frame);
+    if (shortcut) {
+        // The layers stay outside the board; the board is cleared of them.
+        if (!layersKnown) resetTiles(layerTiles, width, height, true);
+        resetTiles(candidateTiles, width, height, true);
+        copyToFrame(board);
+    } else if (layersKnown && !rendering) {
+        candidateTiles = layerTiles;
+        copyTiles(backBuffer.compositePixels, backBuffer.frame, layerTiles);
+        resetTiles(layerTiles, width, height);
+    } else {
+        resetTiles(candidateTiles, width, height, true);
+        copyToFrame(whole);
+        resetTiles(layerTiles, width, height);
+    }
+    if (backBuffer.overlayPending) paintLayer(drawSelectionOverlay);
     if (shortcut) return board;
     drawPerFrameLayers();
+    markTiles(candidateTiles, layerTiles);
     return whole;
 }
+
+namespace {
+std::vector<platform::WindowRect> changedRects;
+
+void presentWhole(platform::NativeWindow* window)
+{
+    platform::presentNativeWindow(window, backBuffer.frame);
+    backBuffer.shown = backBuffer.frame;
+}
+} // namespace
 
 void paintWindow(platform::NativeWindow* window)
 {
@@ -212,12 +276,25 @@ void paintWindow(platform::NativeWindow* window)
     int height = 0;
     platform::nativeWindowSize(window, width, height);
     windowInvalid = 0;
-    const FrameUpdate update = composeFrame(width, height);
-    switch (update.area) {
-    case FrameArea::Nothing: break;
-    case FrameArea::Board:
-        platform::presentNativeWindowRect(window, backBuffer.frame, update.x, update.y, update.width, update.height);
-        break;
-    case FrameArea::Whole: platform::presentNativeWindow(window, backBuffer.frame); break;
+    // A whole new scene (or a window whose pixels are not known) is sent whole; anything else only
+    // where the frame differs from what the window shows.
+    const bool wholeScene = sceneDirty || width != backBuffer.width || height != backBuffer.height;
+    if (composeFrame(width, height).area == FrameArea::Nothing) return;
+    if (wholeScene || backBuffer.shown.pixels.size() != backBuffer.frame.pixels.size()) {
+        presentWhole(window);
+        return;
     }
+    takeFrameChanges(backBuffer.frame, backBuffer.shown, candidateTiles, changedRects);
+    if (!changedRects.empty()) platform::presentNativeWindowRects(window, backBuffer.frame, changedRects);
+}
+
+void showWindowWithFirstFrame(platform::NativeWindow* window)
+{
+    int width = 0;
+    int height = 0;
+    platform::nativeWindowSize(window, width, height);
+    windowInvalid = 0;
+    const FrameArea area = composeFrame(width, height).area;
+    platform::showNativeWindow(window);
+    if (area != FrameArea::Nothing) presentWhole(window);
 }

@@ -21,4 +21,8 @@ bool boardIdle();
 // Renders what the dirty flags ask for into backBuffer and composes backBuffer.frame for a
 // client of that size; nothing for a size below 1.
 FrameUpdate composeFrame(int width, int height);
+// Composes a frame and presents what it changed on the window.
 void paintWindow(platform::NativeWindow* window);
+// The start-up's first paint: the frame is composed while the window is hidden, then the window
+// appears with it.
+void showWindowWithFirstFrame(platform::NativeWindow* window);

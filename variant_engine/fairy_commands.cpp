@@ -74,6 +74,9 @@ void resetToStart(FairySession& session)
     shogi::startGame(session.shogi, shogi::startPosition());
     session.positionBroken = false;
     session.positionCommand = "position startpos";
+    session.positionStart = "startpos";
+    session.positionMoves.clear();
+    session.positionLine.clear();
 }
 
 void forward(FairySession& session, std::string_view line)
@@ -136,41 +139,113 @@ bool splitPosition(const std::vector<std::string_view>& words, PositionWords& ou
     return true;
 }
 
-bool setChessPosition(FairySession& session, const PositionWords& words)
+// Plays ids from the game as it stands; false when one is not legal (the game is then spoiled).
+bool playMoves(FairySession& session, const std::vector<std::string_view>& ids, std::size_t from)
 {
-    ChessPosition start = chessStartPosition();
-    if (!words.startpos && !readChessFen(words.text, start)) return false;
-    ChessGame game;
-    startChessGame(game, start);
-    for (std::string_view id : words.moves) {
-        if (!playChessMove(game, id)) return false;
+    for (std::size_t i = from; i < ids.size(); ++i) {
+        const bool played = session.variant == Variant::Chess ? playChessMove(session.chess, ids[i])
+                                                              : shogi::playMove(session.shogi, ids[i]);
+        if (!played) return false;
     }
-    session.chess = std::move(game);
     return true;
 }
 
-bool setShogiPosition(FairySession& session, const PositionWords& words)
+bool startGameAt(FairySession& session, const PositionWords& words)
 {
+    if (session.variant == Variant::Chess) {
+        ChessPosition start = chessStartPosition();
+        if (!words.startpos && !readChessFen(words.text, start)) return false;
+        startChessGame(session.chess, start);
+        return true;
+    }
     shogi::Position start = shogi::startPosition();
     if (!words.startpos && !shogi::readPositionText(words.text, start)) return false;
-    shogi::GameRecord game;
-    shogi::startGame(game, start);
-    for (std::string_view id : words.moves) {
-        if (!shogi::playMove(game, id)) return false;
-    }
-    session.shogi = std::move(game);
+    shogi::startGame(session.shogi, start);
     return true;
+}
+
+// What positionStart holds for the command's start.
+std::string startKey(const PositionWords& words)
+{
+    return words.startpos ? "startpos" : "fen " + words.text;
+}
+
+// The moves already played when the command continues the position set up now, else none.
+std::size_t movesKept(const FairySession& session, const PositionWords& words)
+{
+    if (session.positionBroken || startKey(words) != session.positionStart ||
+        words.moves.size() < session.positionMoves.size()) {
+        return 0;
+    }
+    return std::equal(session.positionMoves.begin(), session.positionMoves.end(), words.moves.begin())
+               ? session.positionMoves.size()
+               : 0;
+}
+
+// A game in progress sends the whole game before every question: only the moves the last
+// command did not have are played, so an answer costs the same at move 200 as at move 2.
+bool setGame(FairySession& session, const PositionWords& words)
+{
+    const std::size_t kept = movesKept(session, words);
+    session.positionMoves.resize(kept);
+    if (kept == 0) {
+        session.positionStart.clear();
+        if (!startGameAt(session, words)) return false;
+        session.positionStart = startKey(words);
+    }
+    if (!playMoves(session, words.moves, kept)) return false;
+    session.positionMoves.insert(session.positionMoves.end(), words.moves.begin() + static_cast<std::ptrdiff_t>(kept),
+                                 words.moves.end());
+    return true;
+}
+
+void forgetPosition(FairySession& session)
+{
+    session.positionStart.clear();
+    session.positionMoves.clear();
+    session.positionLine.clear();
 }
 
 // Anything unreadable breaks the position.
-bool setPosition(FairySession& session, const std::vector<std::string_view>& words)
+bool setPosition(FairySession& session, std::string_view line, const std::vector<std::string_view>& words)
 {
     PositionWords position;
-    if (!splitPosition(words, position)) return false;
-    const bool set = session.variant == Variant::Chess ? setChessPosition(session, position)
-                                                       : setShogiPosition(session, position);
-    if (set) session.positionCommand = joinWords(words);
+    const bool set = splitPosition(words, position) && setGame(session, position);
+    if (set) {
+        session.positionCommand = joinWords(words);
+        session.positionLine = line;
+    } else {
+        forgetPosition(session);
+    }
     return set;
+}
+
+// A position line that is the last one accepted with move ids added at its end: only the added
+// ids are read and played. False when the line is anything else.
+bool extendPosition(FairySession& session, std::string_view line)
+{
+    const std::string& last = session.positionLine;
+    if (session.positionBroken || last.empty() || !line.starts_with(last)) return false;
+    const std::string_view tail = line.substr(last.size());
+    if (!tail.empty() && !isBlank(tail.front())) return false; // the last word goes on
+    std::vector<std::string_view> added = splitWords(tail);
+    if (added.empty()) return true;
+    std::size_t firstId = 0;
+    if (session.positionCommand.find(" moves") == std::string::npos) {
+        if (added.front() != "moves") return false;
+        firstId = 1;
+    }
+    if (!playMoves(session, added, firstId)) {
+        session.positionBroken = true;
+        forgetPosition(session);
+        return true;
+    }
+    session.positionMoves.insert(session.positionMoves.end(), added.begin() + static_cast<std::ptrdiff_t>(firstId),
+                                 added.end());
+    session.positionCommand += ' ';
+    session.positionCommand += joinWords(added);
+    session.positionLine = line;
+    return true;
 }
 
 bool acceptsPositionText(const FairySession& session, std::string_view text)
@@ -228,6 +303,8 @@ FairySession newFairySession(std::function<void(std::string_view)> relay)
 
 void handleFairyCommand(FairySession& session, std::string_view line, bool truncated, std::string& replies)
 {
+    // Checked before the line is split: it can hold thousands of move ids.
+    if (!truncated && extendPosition(session, line)) return;
     const std::vector<std::string_view> words = splitWords(line);
     if (words.empty()) return;
     const std::string_view command = words[0];
@@ -248,7 +325,7 @@ void handleFairyCommand(FairySession& session, std::string_view line, bool trunc
         }
         replies.push_back('\n');
     } else if (command == "position") {
-        session.positionBroken = truncated || !setPosition(session, words);
+        session.positionBroken = truncated || !setPosition(session, line, words);
     } else if (truncated) {
         return;
     } else if (command == "uci") {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class Variant { Chess, Shogi };
 
@@ -25,6 +26,12 @@ struct FairySession {
     bool positionBroken = false;
     // The last accepted position command, as the playing engine gets it before each search.
     std::string positionCommand = "position startpos";
+    // The start ("startpos" or the position text) and the move ids of the position set up now, so
+    // that a command extending them plays only its new moves. Cleared when the position breaks.
+    std::string positionStart = "startpos";
+    std::vector<std::string> positionMoves;
+    // That command's line as it came, so that a line which only adds moves at its end is read from there.
+    std::string positionLine;
     // Values set for forwardedOptions, empty when never set.
     std::string optionValues[forwardedOptionCount];
     std::unique_ptr<ForwardedEngine> engine = std::make_unique<ForwardedEngine>();

@@ -2,8 +2,10 @@
 // forwards searches to the playing engine.
 #include "variant_engine/fairy_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <mutex>
 #include <string>
 
@@ -20,22 +22,42 @@ void writeOutput(std::string_view text)
     std::fflush(stdout);
 }
 
+// Standard input, taken from the stream's buffer a chunk at a time: a game in progress sends
+// thousands of characters with every position.
+struct InputLines {
+    std::streambuf* in = nullptr;
+    std::string pending; // received but not yet returned
+};
+
 // One line without its line feed (and without a carriage return before it). A line longer than
 // longestCommandLine keeps its beginning and is marked truncated. False at the end of input.
-bool readCommandLine(std::FILE* in, std::string& line, bool& truncated)
+bool readCommandLine(InputLines& input, std::string& line, bool& truncated)
 {
+    using Traits = std::streambuf::traits_type;
     line.clear();
     truncated = false;
-    int c = std::getc(in);
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
-        if (line.size() < longestCommandLine) {
-            line.push_back(static_cast<char>(c));
-        } else {
-            truncated = true;
+    bool any = false;
+    for (;;) {
+        const std::size_t end = input.pending.find('\n');
+        const std::size_t length = end == std::string::npos ? input.pending.size() : end;
+        const std::size_t room = longestCommandLine - line.size();
+        if (length > room) truncated = true;
+        line.append(input.pending, 0, std::min(length, room));
+        if (end != std::string::npos) {
+            input.pending.erase(0, end + 1);
+            any = true;
+            break;
         }
-        c = std::getc(in);
+        input.pending.clear();
+        // What the stream holds, or one read's worth when it holds nothing: never more, so a
+        // command is answered without waiting for the next.
+        if (Traits::eq_int_type(input.in->sgetc(), Traits::eof())) break;
+        char chunk[1 << 14];
+        const std::streamsize wanted = std::min<std::streamsize>(input.in->in_avail(), sizeof chunk);
+        input.pending.append(chunk, static_cast<std::size_t>(input.in->sgetn(chunk, std::max<std::streamsize>(wanted, 1))));
+        any = true;
     }
+    if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -47,11 +69,14 @@ int main()
     try {
         // Room for a whole "state" reply, so that it leaves in one piece.
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        // Input through the C++ stream's own buffer; output stays with C's stdout.
+        std::ios::sync_with_stdio(false);
         FairySession session = newFairySession(writeOutput);
         std::string line;
         std::string replies;
         bool truncated = false;
-        while (!session.quit && readCommandLine(stdin, line, truncated)) {
+        InputLines input{std::cin.rdbuf(), {}};
+        while (!session.quit && readCommandLine(input, line, truncated)) {
             replies.clear();
             handleFairyCommand(session, line, truncated, replies);
             if (!replies.empty()) writeOutput(replies);

@@ -1,5 +1,7 @@
 #include "platform/draw/draw_context.h"
 
+#include <cairo-tee.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -40,6 +42,7 @@ void DrawContextRelease::operator()(DrawContextState* state) const
     cairo_destroy(state->cr);
     cairo_surface_flush(state->surface);
     cairo_surface_destroy(state->surface);
+    if (state->recording) cairo_surface_destroy(state->recording);
     delete state;
 }
 
@@ -51,6 +54,43 @@ DrawContext openDrawContext(PixelImage& target)
     context.state->cr = cairo_create(context.state->surface);
     cairo_set_antialias(context.state->cr, CAIRO_ANTIALIAS_GRAY);
     return context;
+}
+
+DrawContext openTrackedDrawContext(PixelImage& target)
+{
+    DrawContext context;
+    context.state.reset(new DrawContextState);
+    context.state->surface = wrapPixels(target);
+    // Every operation goes to the target and, as a record, to the recording surface; text is laid
+    // out with the target's font options, so it looks as on an ordinary context.
+    cairo_surface_t* tee = cairo_tee_surface_create(context.state->surface);
+    context.state->recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_tee_surface_add(tee, context.state->recording);
+    context.state->cr = cairo_create(tee);
+    cairo_surface_destroy(tee);
+    cairo_set_antialias(context.state->cr, CAIRO_ANTIALIAS_GRAY);
+    return context;
+}
+
+bool drawnExtent(DrawContext& context, DrawnExtent& extent)
+{
+    extent = DrawnExtent{};
+    if (!context.state->recording) return false;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    cairo_recording_surface_ink_extents(context.state->recording, &x, &y, &width, &height);
+    if (!(width > 0) || !(height > 0)) return false;
+    // Out to whole pixels, and one more for anti-aliased edges.
+    const double left = std::floor(x) - 1;
+    const double top = std::floor(y) - 1;
+    const double limit = 1 << 30;
+    extent.x = static_cast<int>(std::clamp(left, -limit, limit));
+    extent.y = static_cast<int>(std::clamp(top, -limit, limit));
+    extent.width = static_cast<int>(std::clamp(std::ceil(x + width) + 1 - left, 0.0, limit));
+    extent.height = static_cast<int>(std::clamp(std::ceil(y + height) + 1 - top, 0.0, limit));
+    return true;
 }
 
 void flushDrawContext(DrawContext& context)

@@ -32,6 +32,17 @@ struct DrawPoint {
 };
 
 DrawContext openDrawContext(PixelImage& target);
+// The same, and the context remembers where it drew (drawnExtent).
+DrawContext openTrackedDrawContext(PixelImage& target);
+// The device pixels a tracked context has drawn on so far, as a box; false when none (or the
+// context is not tracked).
+struct DrawnExtent {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+bool drawnExtent(DrawContext& context, DrawnExtent& extent);
 // Writes pending drawing into the target's pixels (for reading them while the context stays open).
 void flushDrawContext(DrawContext& context);
 // 0 while every call succeeded; after a failure the context draws nothing more.

@@ -14,6 +14,8 @@ namespace platform {
 struct DrawContextState {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    // A tracked context also records everything it draws, to tell where it drew.
+    cairo_surface_t* recording = nullptr;
     // Text shaping state, made on first use of text and reused by every text call.
     PangoContext* pango = nullptr;
     PangoLayout* layout = nullptr;

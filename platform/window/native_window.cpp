@@ -159,6 +159,11 @@ void startWindowSystem()
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     // SDL starts with text input on; keys go to the board until a text box opens.
     SDL_StopTextInput();
+    // On X the window surface goes straight to the server. SDL's default, a texture behind the
+    // surface, makes a second window on first use and redraws all of it for every update, which a
+    // software renderer does on our own cores.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     watchForDisplayLoss();
 }
 
@@ -180,7 +185,7 @@ bool primaryWorkArea(int& width, int& height)
 NativeWindow* openNativeWindow(const std::string& title, int width, int height, const PixelImage* icon)
 {
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_RESIZABLE);
+                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) throw std::runtime_error("window");
     // Below this the scaled canvas gets too small to read or hit.
     constexpr int minimumWidth = 560;
@@ -196,6 +201,11 @@ NativeWindow* openNativeWindow(const std::string& title, int width, int height, 
         }
     }
     return reinterpret_cast<NativeWindow*>(window);
+}
+
+void showNativeWindow(NativeWindow* window)
+{
+    if (window) SDL_ShowWindow(reinterpret_cast<SDL_Window*>(window));
 }
 
 void closeNativeWindow(NativeWindow* window)
@@ -235,9 +245,9 @@ void nativeWindowSize(NativeWindow* window, int& width, int& height)
 }
 
 namespace {
-// Copies the area of the image (all of it for none) to the same place on the window's surface;
+// Copies the areas of the image (all of it for none) to the same places on the window's surface;
 // false when the window has no surface.
-bool blitToWindow(SDL_Window* window, const PixelImage& image, SDL_Rect* area)
+bool blitToWindow(SDL_Window* window, const PixelImage& image, const SDL_Rect* areas, int count)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
@@ -246,8 +256,11 @@ bool blitToWindow(SDL_Window* window, const PixelImage& image, SDL_Rect* area)
                                                              SDL_PIXELFORMAT_ARGB8888);
     if (source) {
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect target = area ? *area : SDL_Rect{0, 0, 0, 0};
-        SDL_BlitSurface(source, area, surface, area ? &target : nullptr);
+        if (!areas) SDL_BlitSurface(source, nullptr, surface, nullptr);
+        for (int i = 0; areas && i < count; ++i) {
+            SDL_Rect target = areas[i];
+            SDL_BlitSurface(source, &areas[i], surface, &target);
+        }
         SDL_FreeSurface(source);
     }
     return true;
@@ -258,15 +271,26 @@ void presentNativeWindow(NativeWindow* window, const PixelImage& image)
 {
     if (!window) return;
     SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
-    if (blitToWindow(sdlWindow, image, nullptr)) SDL_UpdateWindowSurface(sdlWindow);
+    if (blitToWindow(sdlWindow, image, nullptr, 0)) SDL_UpdateWindowSurface(sdlWindow);
 }
 
 void presentNativeWindowRect(NativeWindow* window, const PixelImage& image, int x, int y, int width, int height)
 {
-    if (!window || width < 1 || height < 1) return;
+    presentNativeWindowRects(window, image, {WindowRect{x, y, width, height}});
+}
+
+void presentNativeWindowRects(NativeWindow* window, const PixelImage& image, const std::vector<WindowRect>& rects)
+{
+    if (!window) return;
+    std::vector<SDL_Rect> areas;
+    areas.reserve(rects.size());
+    for (const WindowRect& rect : rects) {
+        if (rect.width >= 1 && rect.height >= 1) areas.push_back({rect.x, rect.y, rect.width, rect.height});
+    }
+    if (areas.empty()) return;
     SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
-    SDL_Rect area{x, y, width, height};
-    if (blitToWindow(sdlWindow, image, &area)) SDL_UpdateWindowSurfaceRects(sdlWindow, &area, 1);
+    const int count = static_cast<int>(areas.size());
+    if (blitToWindow(sdlWindow, image, areas.data(), count)) SDL_UpdateWindowSurfaceRects(sdlWindow, areas.data(), count);
 }
 
 void setMouseCapture(bool on)

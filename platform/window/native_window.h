@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/draw/pixel_image.h"
 
@@ -64,8 +65,10 @@ void stopWindowSystem();
 // The usable area of the primary display; false when it is not known.
 bool primaryWorkArea(int& width, int& height);
 
-// Throws "window" when the window cannot be made.
+// Throws "window" when the window cannot be made. It stays hidden until showNativeWindow, so
+// that it can appear with its first frame.
 NativeWindow* openNativeWindow(const std::string& title, int width, int height, const PixelImage* icon);
+void showNativeWindow(NativeWindow* window);
 void closeNativeWindow(NativeWindow* window);
 
 // Any thread; never blocks.
@@ -80,6 +83,16 @@ void nativeWindowSize(NativeWindow* window, int& width, int& height);
 void presentNativeWindow(NativeWindow* window, const PixelImage& image);
 // Shows only the rectangle (x, y, width, height) of the image, at the same place in the window.
 void presentNativeWindowRect(NativeWindow* window, const PixelImage& image, int x, int y, int width, int height);
+
+struct WindowRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+// Shows only these rectangles of the image, each at the same place in the window, in one update.
+void presentNativeWindowRects(NativeWindow* window, const PixelImage& image, const std::vector<WindowRect>& rects);
 
 void setMouseCapture(bool on);
 

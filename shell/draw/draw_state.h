@@ -113,6 +113,8 @@ struct BackBuffer {
     std::uint8_t plainFrame = 0;
     // The selection overlay is drawn over the copied composite on every paint until the next render.
     std::uint8_t overlayPending = 0;
+    // What the window shows now, so that a paint presents only what it changed (paintWindow keeps it).
+    platform::PixelImage shown;
 };
 
 extern BackBuffer backBuffer;

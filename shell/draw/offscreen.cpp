@@ -12,12 +12,29 @@ struct CanvasSwap {
 };
 } // namespace
 
-void paintInto(platform::PixelImage& image, const std::function<void()>& painter)
+namespace {
+void paintOn(Canvas& canvas, const std::function<void()>& painter)
 {
-    Canvas canvas = openCanvas(image);
     CanvasSwap swap;
     currentCanvas = &canvas;
     painter();
+}
+} // namespace
+
+void paintInto(platform::PixelImage& image, const std::function<void()>& painter)
+{
+    Canvas canvas = openCanvas(image);
+    paintOn(canvas, painter);
+}
+
+bool paintIntoTracked(platform::PixelImage& image, const std::function<void()>& painter,
+                      platform::DrawnExtent& extent)
+{
+    Canvas canvas;
+    canvas.context = platform::openTrackedDrawContext(image);
+    keepCanvasStatus(canvas);
+    paintOn(canvas, painter);
+    return platform::drawnExtent(canvas.context, extent);
 }
 
 platform::PixelImage paintToImage(int width, int height, const std::function<void()>& painter)

@@ -1,6 +1,7 @@
 // Fairy's command reader, one input line after another as they would come down its pipe: every
 // "validate" answers "valid 1" or "valid 0", a text it calls valid can be set up and described,
-// and every "state" lists well-formed, distinct move ids.
+// every "state" lists well-formed, distinct move ids, and a position set up on top of the one
+// before is described as a fresh session would describe it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,21 @@ void checkAcceptedText(std::string_view text, Variant variant)
     checkState(replies, variant);
 }
 
+// Fairy plays only the moves a position line adds to the one before; what it then describes must
+// be what a fresh session told only that line describes.
+void checkSameAsFresh(FairySession& session, std::string_view line)
+{
+    std::string kept;
+    handleFairyCommand(session, "state", false, kept);
+    FairySession fresh = newFairySession([](std::string_view) {});
+    std::string replies;
+    if (session.variant == Variant::Shogi) handleFairyCommand(fresh, "setoption name UCI_Variant value shogi", false, replies);
+    handleFairyCommand(fresh, line, false, replies);
+    replies.clear();
+    handleFairyCommand(fresh, "state", false, replies);
+    if (replies != kept) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -103,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         handleFairyCommand(session, line, false, replies);
         if (command == "state") {
             checkState(replies, session.variant);
+        } else if (command == "position") {
+            checkSameAsFresh(session, line);
         } else if (command == "validate") {
             if (replies == "valid 1\n") {
                 const std::size_t at = line.find("validate") + 8;
