@@ -8,8 +8,6 @@
 #include "tournament/tourney_text.h"
 
 namespace {
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
 // A name a spreadsheet would run as a formula gets an apostrophe; a leading "-" stays, as it
 // begins many ordinary names in lists.
 bool needsFormulaGuard(std::u16string_view name)
@@ -80,7 +78,7 @@ std::int32_t importParticipantsText(std::string_view text)
 {
     if (currentTourney.started || text.size() > maxParticipantFileBytes) return 0;
     const std::size_t before = currentTourney.players.size();
-    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
+    if (text.starts_with(utf8ByteOrderMark)) text.remove_prefix(utf8ByteOrderMark.size());
     while (!text.empty() && currentTourney.players.size() < static_cast<std::size_t>(maxPlayers)) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);

@@ -55,8 +55,8 @@ TEST_F(ParticipantImportTest, ListsOnATableOfCases)
         {"duplicates are kept", "Ada\nAda\n", {{u"Ada", u""}, {u"Ada", u""}}},
         {"names cleaned", "  Ada\t \x1B[31m\n\xE2\x80\xAE" "Bo\n", {{u"Ada [31m", u""}, {u"Bo", u""}}},
         {"over-long name cut to 40", std::string(45, 'n') + "\n", {{forty, u""}}},
-        {"formula names guarded after a cut to 39", "=" + std::string(45, 'n') + "\n@cmd\n+1\n-Dash\n",
-         {{u"'=" + std::u16string(38, u'n'), u""}, {u"'@cmd", u""}, {u"'+1", u""}, {u"-Dash", u""}}},
+        {"formula names guarded after a cut to 39", std::string("=") + std::string(45, 'n') + "\n@cmd\n+1\n-Dash\n",
+         {{std::u16string(u"'=") + std::u16string(38, u'n'), u""}, {u"'@cmd", u""}, {u"'+1", u""}, {u"-Dash", u""}}},
         {"formula team names guarded", "Ada;=HYPERLINK(\"x\")\n", {{u"Ada", u"'=HYPERLINK(x)"}}},
         {"markup kept as text", "<b>Ada</b>;<i>\n", {{u"<b>Ada</b>", u"<i>"}}},
         {"bad UTF-8 becomes U+FFFD", "A\xFF" "da\n\xC0\x80\n", {{u"A\uFFFDda", u""}, {u"\uFFFD\uFFFD", u""}}},
@@ -76,7 +76,7 @@ TEST_F(ParticipantImportTest, ListsOnATableOfCases)
 
 TEST_F(ParticipantImportTest, ImportedNamesSurviveTheTournamentText)
 {
-    ASSERT_EQ(importParticipantsText("=" + std::string(60, 'x') + ";+" + std::string(60, 'y') + "\n" +
+    ASSERT_EQ(importParticipantsText(std::string("=") + std::string(60, 'x') + ";+" + std::string(60, 'y') + "\n" +
                                      std::string(39, 'z') + " w\n\xED\xA0\x80\n"),
               3);
     Tourney again;
@@ -89,7 +89,14 @@ TEST_F(ParticipantImportTest, ImportedNamesSurviveTheTournamentText)
 TEST_F(ParticipantImportTest, TeamsAreFoundByExactNameUpToSixtyFour)
 {
     std::string text = "Ada;Blue\nBo;blue\nCy;Blue\n";
-    for (int t = 0; t < 70; ++t) text += "P" + std::to_string(t) + ";T" + std::to_string(t) + "\n";
+    for (int t = 0; t < 70; ++t) {
+        const std::string number = std::to_string(t);
+        text += "P";
+        text += number;
+        text += ";T";
+        text += number;
+        text += "\n";
+    }
     EXPECT_EQ(importParticipantsText(text), 73);
     ASSERT_EQ(currentTourney.teams.size(), 64u);
     EXPECT_EQ(currentTourney.players[0].team, 0);
@@ -110,7 +117,11 @@ TEST_F(ParticipantImportTest, StopsAtFiveHundredTwelvePlayers)
     tourney.players.resize(10, TourneyPlayer{.name = u"Early"});
     installTourney(tourney);
     std::string text;
-    for (int p = 0; p < 600; ++p) text += "N" + std::to_string(p) + "\n";
+    for (int p = 0; p < 600; ++p) {
+        text += "N";
+        text += std::to_string(p);
+        text += "\n";
+    }
     EXPECT_EQ(importParticipantsText(text), 502);
     EXPECT_EQ(currentTourney.players.size(), 512u);
     EXPECT_EQ(currentTourney.players.back().name, u"N501");

@@ -83,7 +83,7 @@ TEST_F(TourneyExportsTest, TidyFindsNoErrorsInAnyPage)
         const fs::path exitCode = scratch / "exit.txt";
         ASSERT_TRUE(exportTourneyHtml(page));
         const std::string command =
-            "tidy -errors -q '" + page.string() + "' > '" + report.string() + "' 2>&1; echo $? > '" + exitCode.string() + "'";
+            std::string("tidy -errors -q '") + page.string() + "' > '" + report.string() + "' 2>&1; echo $? > '" + exitCode.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
         // tidy exits with 2 when it found errors; 1 is warnings only.
         EXPECT_LT(std::stoi(readWholeFile(exitCode)), 2) << event.name << "\n" << readWholeFile(report);
@@ -147,7 +147,7 @@ TEST_F(TourneyExportsTest, CsvLeavesOutDetachedGamesAndNumbersDualsBoards)
     const std::vector<std::string> lines = csvLines(resultsCsvText());
     ASSERT_EQ(lines.size(), 5u);
     for (int board = 1; board <= 4; ++board) {
-        EXPECT_NE(lines[static_cast<std::size_t>(board)].find("," + std::to_string(board) + ",\"P"), std::string::npos)
+        EXPECT_NE(lines[static_cast<std::size_t>(board)].find(std::string(",") + std::to_string(board) + ",\"P"), std::string::npos)
             << lines[static_cast<std::size_t>(board)];
     }
 }
