@@ -11,6 +11,7 @@
 #include "records/file_dialog_services.h"
 #include "records/record_import.h"
 #include "records/session_file.h"
+#include "tournament/tourney_dialogs.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ void fileDialogClosed(const std::filesystem::path& path)
 {
     const DialogPurpose purpose = dialogPurpose;
     dialogPurpose = DialogPurpose::None;
+    if (purpose == DialogPurpose::None && tourneyFileDialogPending()) {
+        tourneyFileDialogClosed(path);
+        return;
+    }
     if (path.empty()) return;
     if (purpose == DialogPurpose::Save) {
         playSound(saveGameToPath(path) ? soundPromotion : soundError);

@@ -8,3 +8,9 @@ bool journalUpdate(const Tourney&)
 }
 
 void publishTourney() {}
+
+// No journal can be recovered until the journal exists.
+bool recoverFromJournal(const std::filesystem::path&)
+{
+    return false;
+}

@@ -1,6 +1,8 @@
 // The tournament being organised and what follows from it; UI thread only.
 #pragma once
 
+#include <filesystem>
+
 #include "tournament/tourney_model.h"
 #include "tournament/tourney_resolve.h"
 #include "tournament/tourney_setup.h"
@@ -18,6 +20,9 @@ extern std::int32_t tourneyStatusMessage;
 extern std::uint64_t tourneyStatusTime;
 // The bout that made the last refused commit a conflict.
 extern std::int32_t tourneyConflictBout;
+
+// The path of the open journal, empty when none; written by the journal.
+extern std::filesystem::path journalPath;
 
 // Resolves currentTourney into currentResolved unless that is already up to date.
 void ensureResolved();

@@ -19,6 +19,9 @@ inline constexpr std::size_t maxTourneyTextBytes = 4'000'000;
 inline constexpr std::size_t maxTourneyLineBytes = 4000;
 inline constexpr std::size_t maxTourneyTextLines = 200'000;
 
+// What editors put before UTF-8 text; tournament files and participant lists may begin with it.
+inline constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Full (saved files, the journal): everything. Public (Link peers): no log, and no game shows as
 // disputed. Template: only the settings (not started), the title and the teams (no captains,
 // none withdrawn).

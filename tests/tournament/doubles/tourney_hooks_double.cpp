@@ -5,12 +5,18 @@
 TourneyHookCalls tourneyHookCalls;
 std::deque<bool> journalAnswers;
 bool journalAccepts = true;
+bool recoveryAccepts = false;
+bool linkHosting = false;
+bool linkClient = false;
 
 void resetTourneyHooks()
 {
     tourneyHookCalls = {};
     journalAnswers.clear();
     journalAccepts = true;
+    recoveryAccepts = false;
+    linkHosting = false;
+    linkClient = false;
 }
 
 bool journalUpdate(const Tourney& tourney)
@@ -25,4 +31,20 @@ bool journalUpdate(const Tourney& tourney)
 void publishTourney()
 {
     tourneyHookCalls.published.push_back(currentTourney.revision);
+}
+
+bool isLinkHosting()
+{
+    return linkHosting;
+}
+
+bool isLinkClient()
+{
+    return linkClient;
+}
+
+bool recoverFromJournal(const std::filesystem::path& path)
+{
+    tourneyHookCalls.recovered.push_back(path);
+    return recoveryAccepts;
 }

@@ -1,0 +1,23 @@
+// Players (and their teams) read from a participant list that a spreadsheet or another program
+// wrote, before the start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::size_t maxParticipantFileBytes = 500'000;
+
+// One line's cells: split at "," and ";" outside double quotes, "" inside quotes being one quote.
+std::vector<std::string> participantCells(std::string_view line);
+
+// Adds the players of a list (name, then an optional team) to currentTourney; a header line
+// "Name" adds nobody. Returns how many were added: 0 without reading for a started tournament
+// or a file larger than maxParticipantFileBytes. Otherwise the revision rises and the roster is
+// journalled and published, even when nothing was added.
+std::int32_t importParticipantsCsv(const std::filesystem::path& path);
+// The same from the file's bytes.
+std::int32_t importParticipantsText(std::string_view text);

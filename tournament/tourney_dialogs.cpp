@@ -1,0 +1,99 @@
+#include "tournament/tourney_dialogs.h"
+
+#include <optional>
+
+#include "core/shell_services.h"
+#include "records/file_dialog_services.h"
+#include "tournament/participant_import.h"
+#include "tournament/tourney_commit.h"
+#include "tournament/tourney_exports.h"
+#include "tournament/tourney_files.h"
+#include "tournament/tourney_state.h"
+
+namespace {
+// tournamentText id: the file could not be opened, nothing changed.
+constexpr std::int32_t openFailedStatus = 45;
+
+// The command whose chooser is open.
+std::optional<TourneyFileAction> pendingAction;
+
+bool opensWithSave(TourneyFileAction action)
+{
+    return action != TourneyFileAction::Open && action != TourneyFileAction::ImportParticipants;
+}
+
+std::int32_t dialogKind(TourneyFileAction action)
+{
+    switch (action) {
+    case TourneyFileAction::ImportParticipants:
+    case TourneyFileAction::ExportCsv:
+        return csvDialogKind;
+    case TourneyFileAction::ExportHtml:
+        return htmlDialogKind;
+    default:
+        return tourneyDialogKind;
+    }
+}
+
+void exportSound(bool written)
+{
+    playSound(written ? soundPromotion : soundError);
+}
+} // namespace
+
+platform::FileDialogRequest tourneyFileDialogRequest(bool save, std::int32_t kind)
+{
+    platform::FileDialogRequest request;
+    request.save = save;
+    if (kind == csvDialogKind) {
+        request.filters = {{"CSV", {"*.csv", "*.txt"}}, {"*", {"*"}}};
+        request.defaultExtension = "csv";
+    } else if (kind == htmlDialogKind) {
+        request.filters = {{"HTML", {"*.html"}}};
+        request.defaultExtension = "html";
+    } else {
+        request.filters = {{"Tovrin tournament", {"*.ttour"}}, {"*", {"*"}}};
+        request.defaultExtension = "ttour";
+    }
+    return request;
+}
+
+bool runTourneyFileCommand(TourneyFileAction action)
+{
+    if (pendingAction) return false;
+    if (action == TourneyFileAction::ImportParticipants && currentTourney.started) return false;
+    if (!openFileDialog(tourneyFileDialogRequest(opensWithSave(action), dialogKind(action)))) return false;
+    pendingAction = action;
+    return true;
+}
+
+bool tourneyFileDialogPending()
+{
+    return pendingAction.has_value();
+}
+
+void tourneyFileDialogClosed(const std::filesystem::path& path)
+{
+    const std::optional<TourneyFileAction> action = pendingAction;
+    pendingAction.reset();
+    if (!action || path.empty()) return;
+    switch (*action) {
+    case TourneyFileAction::Open:
+        if (!openTourneyFile(path)) showTourneyStatus(openFailedStatus);
+        break;
+    case TourneyFileAction::Save:
+    case TourneyFileAction::SaveTemplate:
+        saveTourneyFile(path, *action == TourneyFileAction::SaveTemplate);
+        break;
+    case TourneyFileAction::ImportParticipants:
+        importParticipantsCsv(path); // the count is not shown
+        break;
+    case TourneyFileAction::ExportCsv:
+        exportSound(exportResultsCsv(path));
+        break;
+    case TourneyFileAction::ExportHtml:
+        exportSound(exportTourneyHtml(path));
+        break;
+    }
+    requestRepaint();
+}
