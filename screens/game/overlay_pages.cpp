@@ -86,10 +86,18 @@ std::vector<std::u16string> sideOptions()
 std::u16string presetLabel(std::int32_t preset)
 {
     const TimeControl control = timePresetValues(preset);
+    // Appends only: g++ 12 misreads a literal plus a string at -O3.
     std::u16string label = durationText(control.baseSeconds);
     const bool byoyomi = preset == 17 || preset == 18;
-    if (!byoyomi || control.incrementSeconds != 0) label += u"+" + number(control.incrementSeconds);
-    if (byoyomi) label += u"+" + number(control.byoyomiSeconds) + u"″";
+    if (!byoyomi || control.incrementSeconds != 0) {
+        label += u"+";
+        label += number(control.incrementSeconds);
+    }
+    if (byoyomi) {
+        label += u"+";
+        label += number(control.byoyomiSeconds);
+        label += u"″";
+    }
     return label;
 }
 
