@@ -20,7 +20,6 @@ void joinWithInvitation(const std::string&) {}
 void gamepadRumble(std::int32_t, float, std::int32_t) {}
 std::int32_t linkGameFinalsLevel(std::int32_t) { return 0; }
 
-void dragSlider(int, int) {}
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 
@@ -37,9 +36,6 @@ void startNextLesson() {}
 
 void restoreDefaultBindings() {}
 void loadSettings() {}
-void startOrbTextureThread() {}
-void joinOrbTextureThread() {}
 void startGamepad() {}
 void clearBoardThumbnails() {}
 void stopGamepad() {}
-void releaseOrbTextures() {}

@@ -2,20 +2,15 @@
 // "none". The state they share is defined in pending_painters_state.cpp.
 #include "shell/pending_painters.h"
 
-void drawOverlayScreen() {}
 void drawLeaveTournamentDialog() {}
 
-void drawOrbRing(float, float, float, std::int32_t) {}
 void drawAnalysisPanel() {}
 void drawPracticeBanner() {}
-void drawGameOverPanel() {}
-void drawBoardSetupPanel() {}
 std::int32_t lessonNumberInGame(std::int32_t)
 {
     return 1;
 }
 
-void drawPersonaOverlay() {}
 
 
 bool isLinkHosting()

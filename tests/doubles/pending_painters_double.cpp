@@ -10,17 +10,12 @@ void record(const char* painter)
 }
 } // namespace
 
-void drawOverlayScreen() { record("drawOverlayScreen"); }
 void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
 
-void drawOrbRing(float, float, float, std::int32_t) { record("drawOrbRing"); }
 void drawAnalysisPanel() { record("drawAnalysisPanel"); }
 void drawPracticeBanner() { record("drawPracticeBanner"); }
-void drawGameOverPanel() { record("drawGameOverPanel"); }
-void drawBoardSetupPanel() { record("drawBoardSetupPanel"); }
 std::int32_t lessonNumberInGame(std::int32_t lesson) { return lesson + 1; }
 
-void drawPersonaOverlay() { record("drawPersonaOverlay"); }
 
 
 bool isLinkHosting() { return false; }

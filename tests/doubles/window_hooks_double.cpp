@@ -34,7 +34,6 @@ void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs)
 }
 std::int32_t linkGameFinalsLevel(std::int32_t) { return serviceReplies.linkGameFinalsLevel; }
 
-void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
 
@@ -63,9 +62,6 @@ void startNextLesson() { record("startNextLesson"); }
 
 void restoreDefaultBindings() { record("restoreDefaultBindings"); }
 void loadSettings() { record("loadSettings"); }
-void startOrbTextureThread() { record("startOrbTextureThread"); }
-void joinOrbTextureThread() { record("joinOrbTextureThread"); }
 void startGamepad() { record("startGamepad"); }
 void clearBoardThumbnails() { record("clearBoardThumbnails"); }
 void stopGamepad() { record("stopGamepad"); }
-void releaseOrbTextures() { record("releaseOrbTextures"); }

@@ -4,6 +4,7 @@
 // feedback. Tests of the real board link screens/game in their place (tovrin_link_seams SCREENS).
 #include "core/live_game.h"
 #include "shell/board_seams.h"
+#include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "tests/doubles/recording.h"
 
@@ -99,3 +100,15 @@ std::int32_t effectSpeedClass()
 {
     return serviceReplies.effectSpeedClass;
 }
+
+// The full-page screens, the side panels' orb, game-over and board-setup panels, the persona
+// overlay, the sliders and the orb-texture thread.
+void drawOverlayScreen() { record("drawOverlayScreen"); }
+void drawOrbRing(float, float, float, std::int32_t) { record("drawOrbRing"); }
+void drawGameOverPanel() { record("drawGameOverPanel"); }
+void drawBoardSetupPanel() { record("drawBoardSetupPanel"); }
+void drawPersonaOverlay() { record("drawPersonaOverlay"); }
+void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
+void startOrbTextureThread() { recordHook("startOrbTextureThread"); }
+void joinOrbTextureThread() { recordHook("joinOrbTextureThread"); }
+void releaseOrbTextures() { recordHook("releaseOrbTextures"); }
