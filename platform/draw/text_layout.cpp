@@ -215,6 +215,11 @@ Font makeFont(const std::string& families, double pixelSize, bool bold)
     return font;
 }
 
+void releaseKeptLayouts()
+{
+    keptLayouts.clear();
+}
+
 TextExtent measureText(DrawContext& context, const Font& font, std::u16string_view text, const TextOptions& options)
 {
     PangoLayout* layout = keptLayout(context, font, text, options);
