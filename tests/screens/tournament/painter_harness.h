@@ -1,0 +1,115 @@
+// Runs a tournament painter on a transparent image of the canvas size and keeps what it left:
+// the pixels it drew and the hit regions it registered. Events are installed as the organiser
+// sees them after a start: resolved, tables numbered.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/live_game.h"
+#include "core/text_tables.h"
+#include "core/text_util.h"
+#include "screens/tournament/tournament_widgets.h"
+#include "shell/draw/canvas_text.h"
+#include "shell/draw/chrome.h"
+#include "shell/draw/offscreen.h"
+#include "shell/pending_hooks.h"
+#include "tests/tournament/tourney_builders.h"
+#include "tournament/tourney_state.h"
+#include "tournament/tourney_tables.h"
+
+struct PaintedFrame {
+    platform::PixelImage image;
+    std::vector<HitRegion> regions;
+
+    bool drewAt(int x, int y) const
+    {
+        return (image.pixels[static_cast<std::size_t>(y * image.width + x)] >> 24) != 0;
+    }
+    // No pixel outside the box (grown by margin) was touched.
+    bool drewOnlyInside(float x, float y, float w, float h, float margin = 1) const
+    {
+        for (int py = 0; py < image.height; ++py)
+            for (int px = 0; px < image.width; ++px) {
+                const bool inside = px >= x - margin && px < x + w + margin && py >= y - margin && py < y + h + margin;
+                if (!inside && drewAt(px, py)) return false;
+            }
+        return true;
+    }
+    bool registered(CommandId command) const
+    {
+        return std::any_of(regions.begin(), regions.end(), [&](const HitRegion& r) { return r.command == command; });
+    }
+    const HitRegion* region(CommandId command) const
+    {
+        for (const HitRegion& r : regions)
+            if (r.command == command) return &r;
+        return nullptr;
+    }
+};
+
+inline PaintedFrame paintFrame(const std::function<void()>& painter, int width = 1260, int height = 810)
+{
+    hitRegions.clear();
+    PaintedFrame frame;
+    frame.image = paintToImage(width, height, painter);
+    frame.regions = hitRegions;
+    return frame;
+}
+
+class TournamentPainters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        languageIndex = 0;
+        setTextLanguage(0);
+        uiTexts = {splitString(std::string(builtInTextSources.ui[0]), '|')};
+        loadPracticeTexts();
+        loadTournamentTexts();
+        loadMiscTexts();
+        loadGameTexts();
+        matchSeats.fill(-1);
+        resultFlashGame = -1;
+        resultFlashTick = 0;
+        forfeitChoiceGame = -1;
+        followingRemoteTourney = 0;
+        hoveredCommand = -1;
+    }
+
+    static void install(Tourney tourney)
+    {
+        currentTourney = std::move(tourney);
+        currentResolved.revision = -1;
+        ensureResolved();
+        assignTables(currentTourney);
+        currentResolved.revision = -1;
+        ensureResolved();
+    }
+
+    static void installStarted(TourneyFormat format, std::int32_t players, std::int32_t teams = 0)
+    {
+        Tourney tourney = makeRoster(format, players, teams);
+        ASSERT_TRUE(startTourney(tourney));
+        install(std::move(tourney));
+    }
+
+    // The first game of any bout.
+    static std::int32_t firstGame()
+    {
+        for (const Bout& bout : currentTourney.bouts)
+            if (!bout.games.empty()) return bout.games[0];
+        return -1;
+    }
+
+    // The first game of the first bout of the stage.
+    static std::int32_t firstGameOf(BoutStage stage)
+    {
+        for (const Bout& bout : currentTourney.bouts)
+            if (bout.stage == stage && !bout.games.empty()) return bout.games[0];
+        return -1;
+    }
+};
