@@ -136,31 +136,15 @@ TEST_F(Bracket, SectionsAndTitlesFollowTheFormat)
 // the pages reaches every bout of the first round and the last round.
 TEST_F(Bracket, PagesReachEveryFirstRoundBoutAndTheLastRound)
 {
-    struct Case {
-        TourneyFormat format;
-        std::int32_t players;
-        std::int32_t teams;
-    };
-    const Case cases[] = {{TourneyFormat::Knockout, 2, 0},     {TourneyFormat::Knockout, 9, 0},
-                          {TourneyFormat::Knockout, 64, 0},    {TourneyFormat::Knockout, maxPlayers, 0},
-                          {TourneyFormat::BloodRounds, 2, 0},  {TourneyFormat::BloodRounds, 9, 0},
-                          {TourneyFormat::BloodRounds, 64, 0}, {TourneyFormat::BloodRounds, maxPlayers, 0},
-                          {TourneyFormat::Duals, 8, 2},        {TourneyFormat::Duals, 36, 9},
-                          {TourneyFormat::Duals, 256, 64}};
     constexpr float x = 36;
     constexpr float y = 150;
     constexpr float w = 1188;
     constexpr float h = 590;
-    for (const Case& c : cases) {
-        for (const bool finished : {false, true}) {
-            SCOPED_TRACE(std::string(formatLabel(c.format)) + " " + std::to_string(c.players) +
-                         (finished ? " finished" : " in play"));
-            Tourney tourney = makeRoster(c.format, c.players, c.teams);
-            ASSERT_TRUE(startTourney(tourney));
-            if (finished) {
-                std::mt19937 random(static_cast<unsigned>(c.players));
-                playOut(tourney, random);
-            }
+    for (const EventSize& c : eventSizes) {
+        for (const int stage : {1, 2}) {
+            SCOPED_TRACE(eventName(c, stage));
+            Tourney tourney = eventAt(c, stage);
+            ASSERT_EQ(tourney.started, 1);
             install(std::move(tourney));
             for (const std::int32_t section : bracketSections()) {
                 if (section == 0) continue;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
 
 #include "core/text_util.h"
 #include "core/tournament_screen_services.h"
@@ -119,32 +118,11 @@ TEST_F(Organiser, SingleSectionStillHasItsButton)
 // a click at its centre (nothing painted earlier covers it).
 TEST_F(Organiser, EveryRegionIsInsideTheFrameAndHitTestable)
 {
-    struct Case {
-        TourneyFormat format;
-        std::int32_t players;
-        std::int32_t teams;
-    };
-    const Case cases[] = {{TourneyFormat::Knockout, 2, 0},   {TourneyFormat::Knockout, 9, 0},
-                          {TourneyFormat::Knockout, 64, 0},  {TourneyFormat::Knockout, maxPlayers, 0},
-                          {TourneyFormat::BloodRounds, 9, 0}, {TourneyFormat::BloodRounds, 64, 0},
-                          {TourneyFormat::Gauntlet, 2, 0},   {TourneyFormat::Gauntlet, 9, 0},
-                          {TourneyFormat::Gauntlet, 64, 0},  {TourneyFormat::Duals, 8, 2},
-                          {TourneyFormat::Duals, 36, 9},     {TourneyFormat::Duals, 256, 64}};
-    for (const Case& c : cases) {
+    for (const EventSize& c : eventSizes) {
         for (int stage = 0; stage < 3; ++stage) {
-            Tourney tourney = makeRoster(c.format, c.players, c.teams);
-            if (c.format == TourneyFormat::Gauntlet && c.players == 64) tourney.groups = 4;
-            if (stage > 0) {
-                ASSERT_TRUE(startTourney(tourney));
-            }
-            if (stage == 2) {
-                std::mt19937 random(static_cast<unsigned>(c.players));
-                playOut(tourney, random);
-            }
-            install(std::move(tourney));
+            install(eventAt(c, stage));
             for (std::int32_t t = 1; t <= 3; ++t) {
-                SCOPED_TRACE(std::string(formatLabel(c.format)) + " " + std::to_string(c.players) + " stage " +
-                             std::to_string(stage) + " tab " + std::to_string(t));
+                SCOPED_TRACE(eventName(c, stage) + " tab " + std::to_string(t));
                 tournamentTab = t;
                 const PaintedFrame frame = paintFrame(drawTournamentScreen);
                 for (const HitRegion& r : frame.regions) {

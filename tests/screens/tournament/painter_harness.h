@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,39 @@ struct PaintedFrame {
         return nullptr;
     }
 };
+
+// The events the layout tests walk: every format at 2 or a few, 9, 64 and the most entrants.
+struct EventSize {
+    TourneyFormat format;
+    std::int32_t players;
+    std::int32_t teams;
+};
+inline constexpr EventSize eventSizes[] = {
+    {TourneyFormat::Knockout, 2, 0},    {TourneyFormat::Knockout, 9, 0},    {TourneyFormat::Knockout, 64, 0},
+    {TourneyFormat::Knockout, maxPlayers, 0}, {TourneyFormat::BloodRounds, 2, 0}, {TourneyFormat::BloodRounds, 9, 0},
+    {TourneyFormat::BloodRounds, 64, 0}, {TourneyFormat::BloodRounds, maxPlayers, 0}, {TourneyFormat::Gauntlet, 2, 0},
+    {TourneyFormat::Gauntlet, 9, 0},    {TourneyFormat::Gauntlet, 64, 0},   {TourneyFormat::Duals, 8, 2},
+    {TourneyFormat::Duals, 36, 9},      {TourneyFormat::Duals, 256, maxTeams}};
+
+// The event of that size before the start (stage 0), in play (1) or played out (2); a large
+// Gauntlet is split into groups.
+inline Tourney eventAt(const EventSize& size, int stage)
+{
+    Tourney tourney = makeRoster(size.format, size.players, size.teams);
+    if (size.format == TourneyFormat::Gauntlet && size.players > 32) tourney.groups = 4;
+    if (stage > 0) startTourney(tourney);
+    if (stage == 2) {
+        std::mt19937 random(static_cast<unsigned>(size.players));
+        playOut(tourney, random);
+    }
+    return tourney;
+}
+
+inline std::string eventName(const EventSize& size, int stage)
+{
+    return std::string(formatLabel(size.format)) + " " + std::to_string(size.players) + " stage " +
+           std::to_string(stage);
+}
 
 inline PaintedFrame paintFrame(const std::function<void()>& painter, int width = 1260, int height = 810)
 {
