@@ -102,7 +102,9 @@ protected:
     {
         languageIndex = 0;
         setTextLanguage(0);
-        uiTexts = {splitString(std::string(builtInTextSources.ui[0]), '|')};
+        // Every language's buttons, as the start-up loader keeps them, without its dialogue files.
+        uiTexts.clear();
+        for (const std::string_view text : builtInTextSources.ui) uiTexts.push_back(splitString(std::string(text), '|'));
         loadPracticeTexts();
         loadTournamentTexts();
         loadMiscTexts();
