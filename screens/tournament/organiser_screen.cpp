@@ -357,9 +357,14 @@ void drawTournamentScreen()
     drawFrame();
     drawToast(now);
     switch (tournamentTab) {
+    case 0:
+        // The quick-setup wizard takes this page for a new event organised here; it comes with its
+        // own painter.
+        if (quickSetup == 0 || currentTourney.started != 0 || followingRemoteTourney != 0) drawSetupAdvancedPage();
+        break;
     case 1: drawMatchesTab(now); break;
     case 2: drawBracketTab(); break;
     case 3: drawStandingsTab(); break;
-    default: break; // the Setup and Link pages come with their own painters
+    default: break; // the Link tab comes with its own painter
     }
 }

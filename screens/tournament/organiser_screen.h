@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Presentation state of the organiser screen (UI thread); the command handler changes it.
 extern std::int32_t tournamentListPage;   // player list, Matches list and bracket page
@@ -24,3 +25,9 @@ inline constexpr std::int64_t bannerSweepMs = 700;
 inline constexpr std::int32_t championFlash = -2;
 
 void drawTournamentScreen();
+
+// The Setup tab's advanced page (the wizard is drawn in its place before the start).
+void drawSetupAdvancedPage();
+// The advanced page's time-control label of a preset: base, then " + " increment and " + "
+// byoyomi with "″" when they are not 0; "Unlimited" for preset 0.
+std::u16string tourneyTimeLabel(std::int32_t preset);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 
+#include "core/live_game.h"
 #include "core/text_util.h"
 #include "core/tournament_screen_services.h"
 #include "painter_harness.h"
@@ -21,6 +22,8 @@ protected:
         bracketSection = 0;
         lastChampionSeen = -1;
         knockoutDrawTick = 0;
+        quickSetup = 0;
+        moreSettings = 0;
         tourneyStatusMessage = noTourneyStatus;
         tourneyStatusTime = 0;
         tourneyConflictBout = -1;
@@ -113,6 +116,33 @@ TEST_F(Organiser, SingleSectionStillHasItsButton)
     EXPECT_EQ(bracketSection, 0);
 }
 
+TEST_F(Organiser, TimeLabelsOfTheAdvancedPage)
+{
+    customBaseSeconds = 0;
+    customIncrementSeconds = 0;
+    customByoyomiSeconds = 0;
+    const std::pair<std::int32_t, const char16_t*> cases[] = {
+        {0, u"Unlimited"}, {17, u"5 + 30″"}, {18, u"0″ + 10″"}, {customTimePreset, u"5″"}};
+    for (const auto& [preset, label] : cases) EXPECT_EQ(tourneyTimeLabel(preset), label) << preset;
+}
+
+TEST_F(Organiser, SetupPageListsPlayersInTwoColumnsWithPages)
+{
+    Tourney tourney = makeRoster(TourneyFormat::Knockout, 20);
+    install(std::move(tourney));
+    tournamentTab = 0;
+    tournamentListPage = 3;
+    const PaintedFrame frame = paintFrame(drawTournamentScreen);
+    // 8 rows a column, 16 a page: players 17..20 on the last page, which the painter keeps.
+    EXPECT_EQ(tournamentListPage, 1);
+    EXPECT_TRUE(frame.registered(tourneyCommandBase + 1000 + 8 * 19 + 3));
+    EXPECT_FALSE(frame.registered(tourneyCommandBase + 1000 + 8 * 15 + 3));
+    EXPECT_TRUE(frame.registered(tourneyCommandBase + 56));
+    // The quick-setup wizard's page leaves the advanced rows out.
+    quickSetup = 1;
+    EXPECT_FALSE(paintFrame(drawTournamentScreen).registered(tourneyCommandBase + 56));
+}
+
 // Every format and size, before the start, in play and finished, on the Matches, Bracket and
 // Standings tabs: the page stays in the canvas, every region lies in the frame and is reached by
 // a click at its centre (nothing painted earlier covers it).
@@ -121,9 +151,10 @@ TEST_F(Organiser, EveryRegionIsInsideTheFrameAndHitTestable)
     for (const EventSize& c : eventSizes) {
         for (int stage = 0; stage < 3; ++stage) {
             install(eventAt(c, stage));
-            for (std::int32_t t = 1; t <= 3; ++t) {
+            for (std::int32_t t = 0; t <= 3; ++t) {
                 SCOPED_TRACE(eventName(c, stage) + " tab " + std::to_string(t));
                 tournamentTab = t;
+                moreSettings = static_cast<std::uint8_t>(stage == 0 ? 1 : 0);
                 const PaintedFrame frame = paintFrame(drawTournamentScreen);
                 for (const HitRegion& r : frame.regions) {
                     EXPECT_GE(r.x, 16);
