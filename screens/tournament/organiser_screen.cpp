@@ -36,7 +36,6 @@ std::uint8_t secondScreenOpen = 0;
 namespace {
 
 constexpr std::uint32_t goldText = 0xFFC377;
-constexpr std::uint32_t redText = 0xFF5140;
 
 // Local command numbers.
 constexpr std::int32_t backLocal = 0;
