@@ -263,7 +263,7 @@ bool journalLoadText(std::string_view plain)
     std::int64_t revision = 0;
     std::int64_t length = 0;
     if (!reader.number(revision) || revision < 0 || revision > maxJournalRevision || !reader.separator(' ') ||
-        reader.text.starts_with('-') || !reader.number(length) || length < 0 ||
+        !reader.number(length) || length < 0 ||
         length > static_cast<std::int64_t>(maxTourneyTextBytes) || !reader.separator('\n') ||
         static_cast<std::size_t>(length) > reader.text.size())
         return false;
@@ -276,7 +276,7 @@ bool journalLoadText(std::string_view plain)
     while (!reader.text.empty()) {
         std::array<std::int64_t, 8> fields{};
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if ((i > 0 && !reader.separator(' ')) || reader.text.starts_with('+') || !reader.number(fields[i]))
+            if ((i > 0 && !reader.separator(' ')) || !reader.number(fields[i]))
                 return false;
         }
         if (!loadLiveGame(context, reader, fields, control)) return false;

@@ -72,11 +72,11 @@ bool makeKeyFile(const std::filesystem::path& keyPath, SealKey& key)
     const bool written = systemRandom(made.data(), made.size()) && writeExactly(fd, made.data(), made.size()) &&
                          ::fsync(fd) == 0;
     ::close(fd);
-    const bool linked = written && ::link(tempName.c_str(), keyPath.c_str()) == 0;
+    const bool linked = written && (::link(tempName.c_str(), keyPath.c_str()) == 0 || errno == EEXIST);
     ::unlink(tempName.c_str());
     wipeBytes(made.data(), made.size());
     // Whoever won the race, the key is the file's.
-    return (linked || errno == EEXIST) && written && loadUserKey(keyPath, key);
+    return linked && loadUserKey(keyPath, key);
 }
 } // namespace
 
