@@ -9,7 +9,7 @@ endif()
 
 # Seams. A lower layer calls up only through declared functions that an upper layer defines:
 # tovrin_session calls the shell and the screens (core/*_services.h), the shell's window library
-# calls the game screen's board (shell/board_seams.h) and the screens still to come
+# calls the game screen (shell/board_seams.h, shell/screen_seams.h) and the screens still to come
 # (shell/pending_hooks.h, shell/pending_painters.h). The data such a seam shares is defined once,
 # in the lower layer. Each world has exactly one provider of every function:
 #   PROGRAM  tovrin_program_seams (shell/): the shell's services and the stand-ins of later parts,

@@ -28,6 +28,7 @@
 #include "shell/draw/piece_glyphs.h"
 #include "shell/frame_tick.h"
 #include "shell/pending_hooks.h"
+#include "shell/screen_seams.h"
 #include "shell/sound/sound_player.h"
 #include "shell/window_paint.h"
 #include "shell/window_procedure.h"

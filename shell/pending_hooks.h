@@ -49,8 +49,8 @@ void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs);
 // on the current tournament): 2 the final or its reset, 1 a bout that feeds the final, 0 otherwise.
 std::int32_t linkGameFinalsLevel(std::int32_t linkGame);
 
-// Game screen: sliders and keys; the board's own hooks are shell/board_seams.h.
-void dragSlider(int command, int x);
+// Game screen: keys; the board's and the panels' own seams are shell/board_seams.h and
+// shell/screen_seams.h.
 extern std::int64_t promotionToastTime; // tick of the last forced shogi promotion, 0 none
 extern std::int32_t userArrowColour; // 0..4, into userArrowPalette
 // The box the text entry has open; from PlayerNames on, single-line boxes.
@@ -81,15 +81,10 @@ void startNextLesson();
 // them (a missing or unreadable file keeps the defaults and never fails the start-up).
 void restoreDefaultBindings();
 void loadSettings();
-// The persona orb's textures, on a thread of their own while the window background renders; the
-// join rethrows whatever the thread failed with, which fails the start-up.
-void startOrbTextureThread();
-void joinOrbTextureThread();
 // After the greeting: the gamepad thread, when a pad library is present (its absence is no failure).
 void startGamepad();
 // Shutdown: the live-games grid's board thumbnails first; the gamepad thread after the frame-tick
 // thread and before the engine worker (it posts to the window and reads settings); the orb
-// textures with the other cached drawings.
+// textures (shell/screen_seams.h) with the other cached drawings.
 void clearBoardThumbnails();
 void stopGamepad();
-void releaseOrbTextures();

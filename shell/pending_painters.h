@@ -16,29 +16,15 @@
 
 // ---- Painters --------------------------------------------------------------------------------
 
-// Game screen: the candidate-moves snapshot taken before a frame, the side panels and the
-// full-page screens. The board and the player bars are shell/board_seams.h.
-void refreshCandidatePanel();
-void drawLeftPanel();
-void drawGamePanel();
-void drawOverlayScreen();
+// The game screen's own panels are shell/screen_seams.h. Still to come: the leave-tournament
+// dialog, and what the game panel hands over to in practice and analysis: the analysis panel
+// (x 970) and the practice banner in place of the move list.
 void drawLeaveTournamentDialog();
-
-// What the game panel hands over to in its situations: the persona orb's ring at its centre and
-// size, the analysis panel (x 970), the practice banner in place of the move list, the game-over
-// panel and the position editor's board-setup panel.
-void drawOrbRing(float centreX, float centreY, float size, std::int32_t lamp);
 void drawAnalysisPanel();
 void drawPracticeBanner();
-void drawGameOverPanel();
-void drawBoardSetupPanel();
 // The lesson's place among the lessons of its own game, from 1 (the lesson table of the practice
 // launchers).
 std::int32_t lessonNumberInGame(std::int32_t lesson);
-
-// The game screen's layer that moves every frame.
-void drawPersonaOverlay();
-void drawSoundMeter(bool animated);
 
 // ---- Settings and focus ------------------------------------------------------------------------
 

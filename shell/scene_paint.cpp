@@ -23,6 +23,7 @@
 #include "shell/game_state_colour.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
+#include "shell/screen_seams.h"
 #include "shell/window_procedure.h"
 
 platform::PixelImage staticLayerBitmap;

@@ -14,6 +14,7 @@
 #include "records/position_editor.h"
 #include "records/record_import.h"
 #include "shell/board_seams.h"
+#include "shell/screen_seams.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"

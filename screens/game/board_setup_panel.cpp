@@ -18,6 +18,7 @@
 #include "shell/draw/piece_glyphs.h"
 #include "shell/draw/shapes.h"
 #include "shell/pending_painters.h"
+#include "shell/screen_seams.h"
 
 namespace {
 constexpr float panelLeft = 970;

@@ -7,6 +7,7 @@
 #include "core/rules_service.h"
 #include "core/session/game_session.h"
 #include "shell/pending_painters.h"
+#include "shell/screen_seams.h"
 
 std::vector<std::string> candidateTexts;
 std::vector<std::string> candidateMoveIds;

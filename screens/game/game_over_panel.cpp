@@ -12,6 +12,7 @@
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/chrome.h"
 #include "shell/pending_painters.h"
+#include "shell/screen_seams.h"
 
 namespace {
 // The user's win over the persona, in languageIndex order.

@@ -24,6 +24,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/game_state_colour.h"
 #include "shell/pending_painters.h"
+#include "shell/screen_seams.h"
 
 namespace {
 constexpr float panelX = 970;

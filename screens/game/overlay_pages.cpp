@@ -24,6 +24,7 @@
 #include "shell/draw/shapes.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
+#include "shell/screen_seams.h"
 #include "shell/window_procedure.h"
 
 namespace {

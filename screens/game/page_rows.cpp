@@ -12,6 +12,7 @@
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/chrome.h"
 #include "shell/pending_hooks.h"
+#include "shell/screen_seams.h"
 
 std::array<float, 4> arrowTrackX{};
 

@@ -12,6 +12,7 @@
 #include "shell/draw/shapes.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
+#include "shell/screen_seams.h"
 
 OrbTextureSet orbTextures;
 OrbTextureSet orbSprites;

@@ -12,6 +12,7 @@
 #include "shell/draw/shapes.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/pending_painters.h"
+#include "shell/screen_seams.h"
 #include "shell/window_procedure.h"
 
 namespace {

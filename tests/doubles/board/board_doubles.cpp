@@ -4,6 +4,7 @@
 // feedback. Tests of the real board link screens/game in their place (tovrin_link_seams SCREENS).
 #include "core/live_game.h"
 #include "shell/board_seams.h"
+#include "shell/screen_seams.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "tests/doubles/recording.h"

@@ -6,6 +6,7 @@
 
 #include "core/session/game_clock.h"
 #include "screens/game/command_dispatch.h"
+#include "shell/screen_seams.h"
 #include "screens/game/game_screen_state.h"
 #include "screens/game/page_rows.h"
 #include "screens/game/screen_settings.h"

@@ -7,6 +7,7 @@
 #include "core/game_screen_services.h"
 #include "core/position_editor_services.h"
 #include "screens/game/command_dispatch.h"
+#include "shell/screen_seams.h"
 #include "screens/game/persona_orb.h"
 #include "screens/game/player_bars.h"
 #include "screens/game/position_editor_commands.h"

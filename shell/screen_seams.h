@@ -1,0 +1,33 @@
+// The game screen's panels, its full-page screens and the persona orb as the frame, the window
+// and start-up call them. Seams (cmake/Tovrin.cmake): screens/game defines them for the program and
+// for the tests of the real screens; the recording doubles stand in for them elsewhere.
+#pragma once
+
+#include <cstdint>
+
+// The candidate-moves snapshot taken before a frame, the side panels and the full-page screens.
+// The board and the player bars are shell/board_seams.h.
+void refreshCandidatePanel();
+void drawLeftPanel();
+void drawGamePanel();
+void drawOverlayScreen();
+
+// What the game panel hands over to in its situations: the persona orb's ring at its centre and
+// size, the game-over panel and the position editor's board-setup panel.
+void drawOrbRing(float centreX, float centreY, float size, std::int32_t lamp);
+void drawGameOverPanel();
+void drawBoardSetupPanel();
+
+// The game screen's layer that moves every frame.
+void drawPersonaOverlay();
+void drawSoundMeter(bool animated);
+
+// A slider row followed by the pointer.
+void dragSlider(int command, int x);
+
+// The persona orb's textures, on a thread of their own while the window background renders; the
+// join rethrows whatever the thread failed with, which fails the start-up. Released with the other
+// cached drawings at shutdown.
+void startOrbTextureThread();
+void joinOrbTextureThread();
+void releaseOrbTextures();
