@@ -14,7 +14,6 @@ void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
 
 void drawAnalysisPanel() { record("drawAnalysisPanel"); }
 void drawPracticeBanner() { record("drawPracticeBanner"); }
-std::int32_t lessonNumberInGame(std::int32_t lesson) { return lesson + 1; }
 
 
 
