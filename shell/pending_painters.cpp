@@ -5,7 +5,6 @@
 void drawLeaveTournamentDialog() {}
 
 void drawAnalysisPanel() {}
-void drawPracticeBanner() {}
 
 
 

@@ -13,7 +13,6 @@ void record(const char* painter)
 void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
 
 void drawAnalysisPanel() { record("drawAnalysisPanel"); }
-void drawPracticeBanner() { record("drawPracticeBanner"); }
 
 
 
