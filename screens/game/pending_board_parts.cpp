@@ -2,4 +2,3 @@
 
 void drawBestLineArrows() {}
 void drawPremoveArrow(std::int32_t, std::int32_t) {}
-std::int32_t dropRefusalReason(std::int32_t, std::int32_t) { return 0; }

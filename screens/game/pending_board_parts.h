@@ -1,6 +1,6 @@
 // What the board painter and board input call of the game-screen parts not built yet: the
-// analysis and premove arrows and the drop-hint practice's refusal reasons. The stand-ins in
-// pending_board_parts.cpp draw nothing and refuse nothing until those parts replace them.
+// analysis and premove arrows (stand-ins in pending_board_parts.cpp that draw nothing until their
+// part replaces them) and the drop-hint practice's refusal reasons (drop_hints.cpp).
 #pragma once
 
 #include <cstdint>
