@@ -1,9 +1,12 @@
-// Why the drop practice refuses a drop from the hand, on positions the rules service accepted.
+// Why the drop practice refuses a drop from the hand, on positions the rules service accepted, and
+// the card that explains it.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/live_game.h"
+#include "core/text_util.h"
+#include "screens/game/drop_hints.h"
 #include "screens/game/pending_board_parts.h"
 #include "tests/screens/game/board_fixture.h"
 
@@ -46,6 +49,30 @@ TEST_F(DropHints, RefusalReasons)
         ASSERT_EQ(livePosition.result, GameResult::Running);
         EXPECT_EQ(dropRefusalReason(c.from, c.to), c.reason);
     }
+}
+
+TEST_F(DropHints, TheCardNamesTheRuleOrThePieceOrAsksForOne)
+{
+    startFrom(GameKind::Shogi, GameMode::Analysis, "4k4/9/9/9/9/9/8+P/9/4K4[PL] w - - 0 1");
+    const auto card = [] { return toUtf8(dropHintCardText()); };
+    dropHintReason = 0;
+    selectedSquare = -1;
+    EXPECT_EQ(card(), "Pick a piece. Then try a marked square.");
+    dropHintReason = 3;
+    EXPECT_EQ(card(), "二歩 · nifu\nYou can't drop a pawn in a column that already has one of your own regular pawns.");
+    dropHintReason = 5;
+    EXPECT_EQ(card(), "打ち歩詰め\nYou can't drop a pawn to give checkmate right away.");
+    dropHintReason = 0;
+    // A lance from the hand may go to every empty square off the last row: 78 empty, 8 on it.
+    selectedSquare = 82;
+    EXPECT_EQ(card(), "香 · kyōsha  ·  打つ\nLegal moves   70");
+    // The tokin on the right edge moves as a gold: forward, forward-left, left and back.
+    selectedSquare = 62;
+    EXPECT_EQ(card(), "と · tokin\nLegal moves   4");
+    languageIndex = 7;
+    selectedSquare = -1;
+    EXPECT_EQ(card(), "Wähle einen Stein. Dann versuch ein markiertes Feld.");
+    languageIndex = 0;
 }
 
 } // namespace
