@@ -36,14 +36,7 @@ constexpr std::u16string_view pieceNames[] = {u"歩 · fu", u"香 · kyōsha", u
                                               u"金 · kin", u"角 · kaku",    u"飛 · hisha", u"玉 · gyoku"};
 constexpr std::u16string_view promotedNames[] = {u"と · tokin", u"杏 · narikyō", u"圭 · narikei", u"全 · narigin",
                                                  u"金 · kin",   u"馬 · uma",     u"龍 · ryū",     u"王 · ō"};
-constexpr std::int32_t practiceTab = 1;
 } // namespace
-
-bool dropHintsActive()
-{
-    return gameKind == GameKind::Shogi && gameMode == GameMode::Analysis && analysisPanelTab == practiceTab && practiceKind == 0 &&
-           !findBestMoveActive;
-}
 
 std::u16string dropHintText(std::int32_t i)
 {
