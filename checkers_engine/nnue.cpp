@@ -474,10 +474,15 @@ void nnueUpdate(const NnueAccumulator& parent, const CheckersPosition& parentPos
 
     for (int perspective = 0; perspective < 2; ++perspective) {
         std::int16_t* sums = accumulator.sums[perspective];
-        std::copy(parent.sums[perspective], parent.sums[perspective] + h, sums);
+        const std::int16_t* parentSums = parent.sums[perspective];
         std::uint16_t* states = accumulator.patternStates[perspective];
         std::copy(parent.patternStates[perspective], parent.patternStates[perspective] + patternCount, states);
 
+        // At most one row leaves and one comes in per changed square.
+        const std::int16_t* leaving[32];
+        const std::int16_t* coming[32];
+        int leavingCount = 0;
+        int comingCount = 0;
         for (std::uint32_t set = changed; set != 0; set &= set - 1) {
             const int square = std::countr_zero(set);
             const int before = codeAt(parentPosition, perspective, square);
@@ -485,13 +490,23 @@ void nnueUpdate(const NnueAccumulator& parent, const CheckersPosition& parentPos
             if (before == after) continue;
             // Codes 1..4 are own man, own king, other man, other king: the feature order.
             const int own = perspective == 0 ? square : 31 - square;
-            if (before != 0) subtractRow(sums, featureRow((before - 1) * 32 + own), h);
-            if (after != 0) addRow(sums, featureRow((after - 1) * 32 + own), h);
+            if (before != 0) leaving[leavingCount++] = featureRow((before - 1) * 32 + own);
+            if (after != 0) coming[comingCount++] = featureRow((after - 1) * 32 + own);
             for (int u = 0; u < net.useCount[own] && patternCount != 0; ++u) {
                 const PatternUse& use = net.uses[own][u];
                 // Modular 16-bit steps; the final state is the true one.
                 states[use.pattern] = static_cast<std::uint16_t>(states[use.pattern] + (after - before) * use.multiplier);
             }
+        }
+        // A plain move, the usual case, in one pass over the sums; the sums wrap, so order is free.
+        if (leavingCount == 1 && comingCount == 1) {
+            const std::int16_t* out = leaving[0];
+            const std::int16_t* in = coming[0];
+            for (int j = 0; j < h; ++j) sums[j] = static_cast<std::int16_t>(parentSums[j] - out[j] + in[j]);
+        } else {
+            std::copy(parentSums, parentSums + h, sums);
+            for (int i = 0; i < leavingCount; ++i) subtractRow(sums, leaving[i], h);
+            for (int i = 0; i < comingCount; ++i) addRow(sums, coming[i], h);
         }
         if (net.layout.version == 5) {
             for (std::uint32_t p = 0; p < patternCount; ++p) {

@@ -82,9 +82,13 @@ void rewardQuietMove(SearchThreadState& state, const CheckersPosition& position,
 
 int pickNext(CheckersMove* moves, std::int32_t* scores, int count, int index)
 {
+    // Without branches: which score wins is unpredictable, and the first of equal scores still does.
     int best = index;
+    std::int32_t bestScore = scores[index];
     for (int i = index + 1; i < count; ++i) {
-        if (scores[i] > scores[best]) best = i;
+        const bool higher = scores[i] > bestScore;
+        best = higher ? i : best;
+        bestScore = higher ? scores[i] : bestScore;
     }
     std::swap(moves[index], moves[best]);
     std::swap(scores[index], scores[best]);
@@ -374,10 +378,10 @@ int searchNode(SearchThreadState& state, const CheckersPosition& position, int a
     bool searchedAny = false;
     const int side = position.sideToMove & 1;
     for (int index = 0; index < count; ++index) {
+        if (p.lmp != 0 && prunable && d <= 3 && best > -decidedScore && index >= p.lmp + d * d) break;
         const std::int32_t moveScore = pickNext(moves, scores, count, index);
         const CheckersMove& move = moves[index];
         if (verifying && sameSquares(move, *excluded)) continue;
-        if (p.lmp != 0 && prunable && d <= 3 && best > -decidedScore && index >= p.lmp + d * d) break;
 
         CheckersPosition child = position;
         const bool irreversible = checkersMakeMove(child, move);

@@ -11,6 +11,7 @@
 #include "checkers_engine/nnue.h"
 #include "checkers_engine/search_params.h"
 #include "checkers_engine/search_state.h"
+#include "platform/huge_pages.h"
 
 TransTable* currentTransTable = nullptr;
 
@@ -232,7 +233,10 @@ void resizeEvalCache()
     if (wanted == 0) return;
     // Without the memory the engine runs uncached rather than failing.
     evalCache.reset(static_cast<std::uint64_t*>(std::calloc(wanted, sizeof(std::uint64_t))));
-    if (evalCache) evalCacheCount = wanted;
+    if (evalCache) {
+        evalCacheCount = wanted;
+        platform::adviseHugePages(evalCache.get(), wanted * sizeof(std::uint64_t));
+    }
 }
 
 int cachedEvaluate(SearchThreadState& state, const CheckersPosition& position, int ply)

@@ -10,6 +10,7 @@
 
 #include "core/engine_jobs.h"
 #include "core/game_types.h"
+#include "core/time_presets.h"
 
 // ---- The game --------------------------------------------------------------------------------
 
@@ -182,8 +183,6 @@ extern std::string reactionMoveId;
 // ---- Clocks ------------------------------------------------------------------------------------
 
 // The time-control choice of the new-game screen: preset 0..19, 19 being the custom one in seconds.
-inline constexpr std::int32_t timePresetCount = 20;
-inline constexpr std::int32_t customTimePreset = 19;
 extern std::int32_t timePreset;
 extern std::int32_t customBaseSeconds;
 extern std::int32_t customIncrementSeconds;

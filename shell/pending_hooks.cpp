@@ -2,6 +2,8 @@
 // answers "no". Their data is defined in pending_hooks_state.cpp.
 #include "shell/pending_hooks.h"
 
+#include "tournament/tourney_journal.h"
+
 void tournamentTick() {}
 bool tournamentHasUnsavedChanges() { return false; }
 void askBeforeQuitting() {}
@@ -9,7 +11,10 @@ void leaveSpectatorScreen() {}
 void pickSpectatorGridBoard(int, int) {}
 void askBeforeOpeningTournament(const std::string&) {}
 bool openTourneyFile(const std::string&) { return false; }
-void closeTournamentJournal() {}
+void closeTournamentJournal()
+{
+    closeJournalLocked();
+}
 
 
 void pollDiscovery() {}

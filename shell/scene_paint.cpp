@@ -154,6 +154,41 @@ void drawLetterbox()
     drawLine(canvasWidth + 0.5f, 0, canvasWidth + 0.5f, canvasHeight, colour, 1.5f, edgeLineAlpha);
 }
 
+// The backdrop of a full render as the window shows it: everything a render draws before the
+// panels, which changes only with the window size, the canvas placement and the edge colour.
+struct BackdropKey {
+    int width = 0;
+    int height = 0;
+    float offsetX = 0;
+    float offsetY = 0;
+    float scale = 0;
+    std::uint32_t edgeColour = 0;
+    std::uint64_t staticSerial = 0;
+
+    bool operator==(const BackdropKey&) const = default;
+};
+
+struct KeptBackdrop {
+    BackdropKey key;
+    platform::PixelImage image;
+};
+KeptBackdrop keptBackdrop;
+
+void paintBackdrop()
+{
+    clearCanvas(darkInk, 255);
+    drawLetterbox();
+    drawImageScaledCached(staticLayerBitmap, 0, 0, canvasWidth, canvasHeight);
+}
+
+void paintPlacedBackdrop(platform::PixelImage& image)
+{
+    paintInto(image, [] {
+        translateCanvas(canvasPlace.offsetX, canvasPlace.offsetY);
+        scaleCanvas(canvasPlace.scale, canvasPlace.scale);
+        paintBackdrop();
+    });
+}
 void drawFocusOutlines()
 {
     if (focusedCommand < 0) return;
@@ -282,14 +317,29 @@ bool promotionToastVisible(std::int64_t now)
     return promotionToastTime != 0 && now - promotionToastTime <= promotionToastMs;
 }
 
+void layBackdrop(platform::PixelImage& target)
+{
+    if (staticLayerBitmap.pixels.empty()) buildStaticLayer();
+    // While the scene fades the backdrop is painted afresh.
+    if (globalOpacity != 1.0f || target.width != clientWidth || target.height != clientHeight) {
+        paintPlacedBackdrop(target);
+        return;
+    }
+    const BackdropKey key{clientWidth, clientHeight, canvasPlace.offsetX, canvasPlace.offsetY, canvasPlace.scale,
+                          gameStateColour(), staticLayerBitmap.serial};
+    if (keptBackdrop.image.pixels.size() != target.pixels.size() || !(keptBackdrop.key == key)) {
+        keptBackdrop.image = platform::makePixelImage(clientWidth, clientHeight);
+        paintPlacedBackdrop(keptBackdrop.image);
+        keptBackdrop.key = key;
+    }
+    std::copy(keptBackdrop.image.pixels.begin(), keptBackdrop.image.pixels.end(), target.pixels.begin());
+}
+
 void drawScene()
 {
     refreshCandidatePanel();
     hitRegions.clear();
     panelOrb = OrbPlace{};
-    if (staticLayerBitmap.pixels.empty()) buildStaticLayer();
-    drawLetterbox();
-    drawImageScaledCached(staticLayerBitmap, 0, 0, canvasWidth, canvasHeight);
     drawGameKindTabs();
     drawLeftPanel();
     drawBoardLayer(true);

@@ -42,7 +42,11 @@ extern MarginPattern marginPattern;
 extern int clientWidth;
 extern int clientHeight;
 
-// Renders the whole canvas in layer order.
+// The first layer of a full render, put into the target (the client's size) before the canvas is
+// opened on it: the cleared buffer, the letterbox margins and the static layer, copied from a copy
+// kept per window size and edge colour.
+void layBackdrop(platform::PixelImage& target);
+// Renders the whole canvas in layer order over the backdrop.
 void drawScene();
 // The board for the live position, a previewed history node or the position editor, with the
 // two player bars when asked; the board painter gets what it shows as a BoardView.

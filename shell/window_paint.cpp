@@ -96,13 +96,13 @@ void renderComposite(bool idle)
     backBuffer.plainFrame = idle && selectedSquare < 0 && keyCursor < 0 && !anyPadConnected();
     const bool boardOnly = !sceneDirty && screenState == ScreenState::Game && !textEntryOpen() &&
                            !moveChooserOpen() && windowPointer.rightDragSquare < 0;
+    if (!boardOnly) layBackdrop(backBuffer.compositePixels);
     paintPlaced(backBuffer.compositePixels, [boardOnly] {
         if (boardOnly) {
             clipCanvasRect(boardLeft - 4, boardTop - 4, boardSide + 8, boardSide + 8);
             drawBoardLayer(false);
             return;
         }
-        clearCanvas(darkInk, 255);
         drawScene();
         if (textEntryOpen()) drawTextEntryPrompt();
     });

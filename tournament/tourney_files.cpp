@@ -21,9 +21,13 @@ std::u16string foldedCase(const std::filesystem::path& path)
     return text;
 }
 
+// journalPath is normalised; so is the path it is compared with.
 bool isJournalPath(const std::filesystem::path& path)
 {
-    return !journalPath.empty() && foldedCase(path) == foldedCase(journalPath);
+    if (journalPath.empty()) return false;
+    std::error_code error;
+    const std::filesystem::path normal = std::filesystem::absolute(path, error).lexically_normal();
+    return !error && foldedCase(normal) == foldedCase(journalPath);
 }
 
 bool anyGameLive(const Tourney& tourney)

@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr std::array<TimeControl, timePresetCount> presetTable{{
-    {0, 0, 0},    {5, 0, 0},    {10, 0, 0},   {15, 0, 0},  {20, 0, 0},   {30, 0, 0},    {60, 0, 0},
-    {60, 1, 0},   {120, 1, 0},  {180, 0, 0},  {180, 2, 0}, {300, 3, 0},  {600, 0, 0},   {600, 5, 0},
-    {900, 10, 0}, {1800, 20, 0}, {3600, 30, 0}, {300, 0, 30}, {0, 0, 10}, {0, 0, 0},
-}};
-
 // The custom preset never gives an empty clock unless the byoyomi carries the game.
 constexpr std::int32_t customMinimumBaseSeconds = 5;
 constexpr std::int64_t lowTimeMs = 10000;
@@ -37,7 +31,7 @@ TimeControl timePresetValues(std::int32_t preset)
         return {std::max(customBaseSeconds, customByoyomiSeconds == 0 ? customMinimumBaseSeconds : 0),
                 customIncrementSeconds, customByoyomiSeconds};
     }
-    return presetTable[static_cast<std::size_t>(std::max(preset, 0))];
+    return fixedPresetValues(preset);
 }
 
 std::int32_t timePresetCategory(std::int32_t preset)

@@ -6,12 +6,8 @@
 #include <string>
 
 #include "core/live_game.h"
+#include "core/time_presets.h"
 
-struct TimeControl {
-    std::int32_t baseSeconds = 0;
-    std::int32_t incrementSeconds = 0;
-    std::int32_t byoyomiSeconds = 0;
-};
 
 // The preset's base, increment and byoyomi; the custom preset from the custom settings. A preset
 // outside 0..19 is clamped into it.

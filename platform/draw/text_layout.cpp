@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <unordered_map>
 
 #include <fontconfig/fontconfig.h>
 
@@ -12,6 +14,7 @@ namespace platform {
 
 struct FontState {
     PangoFontDescription* description = nullptr;
+    std::string name; // the description as text, for keys of laid-out texts
 };
 
 void FontRelease::operator()(FontState* state) const
@@ -44,32 +47,26 @@ const char* cjkFamily(int languageIndex)
     }
 }
 
-PangoLayout* prepareLayout(DrawContext& context, const Font& font, std::u16string_view text,
-                           const TextOptions& options)
+// A Pango context set up as every text call wants it.
+PangoContext* makeTextContext(cairo_t* cr)
 {
-    return prepareUtf8Layout(context, font, encodeUtf8(text), options);
+    PangoContext* pango = pango_cairo_create_context(cr);
+    cairo_font_options_t* fontOptions = cairo_font_options_create();
+    cairo_font_options_set_antialias(fontOptions, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fontOptions, CAIRO_HINT_STYLE_SLIGHT);
+    // Unhinted metrics keep a text's width proportional to its size at every scale.
+    cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango, fontOptions);
+    cairo_font_options_destroy(fontOptions);
+    pango_context_set_round_glyph_positions(pango, FALSE);
+    return pango;
 }
-} // namespace
 
-PangoLayout* prepareUtf8Layout(DrawContext& context, const Font& font, std::string_view utf8,
-                               const TextOptions& options)
+void setUpLayout(cairo_t* cr, PangoContext* pango, PangoLayout* layout, const Font& font, std::string_view utf8,
+                 const TextOptions& options)
 {
-    DrawContextState& state = *context.state;
-    if (!state.pango) {
-        state.pango = pango_cairo_create_context(state.cr);
-        cairo_font_options_t* fontOptions = cairo_font_options_create();
-        cairo_font_options_set_antialias(fontOptions, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(fontOptions, CAIRO_HINT_STYLE_SLIGHT);
-        // Unhinted metrics keep a text's width proportional to its size at every scale.
-        cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(state.pango, fontOptions);
-        cairo_font_options_destroy(fontOptions);
-        pango_context_set_round_glyph_positions(state.pango, FALSE);
-        state.layout = pango_layout_new(state.pango);
-    }
-    pango_cairo_update_context(state.cr, state.pango);
-    pango_context_set_language(state.pango, pango_language_from_string(options.language));
-    PangoLayout* layout = state.layout;
+    pango_cairo_update_context(cr, pango);
+    pango_context_set_language(pango, pango_language_from_string(options.language));
     pango_layout_context_changed(layout);
     pango_layout_set_font_description(layout, font.state->description);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
@@ -81,7 +78,95 @@ PangoLayout* prepareUtf8Layout(DrawContext& context, const Font& font, std::stri
     pango_layout_set_alignment(layout, options.align == TextAlign::Centre ? PANGO_ALIGN_CENTER
                                        : options.align == TextAlign::Far  ? PANGO_ALIGN_RIGHT
                                                                           : PANGO_ALIGN_LEFT);
-    return layout;
+}
+
+// Laid-out texts kept between frames: shaping is most of a text's cost, and a frame draws mostly
+// the texts of the last one. A layout depends on everything in the key, the transform included.
+struct LayoutKey {
+    std::string font;
+    std::string text;
+    std::string language;
+    int width = 0;
+    int height = 0;
+    int flags = 0; // wrap, ellipsis and alignment
+    double matrix[6] = {};
+
+    bool operator==(const LayoutKey& other) const
+    {
+        return font == other.font && text == other.text && language == other.language && width == other.width &&
+               height == other.height && flags == other.flags &&
+               std::memcmp(matrix, other.matrix, sizeof matrix) == 0;
+    }
+};
+
+struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey& key) const
+    {
+        std::size_t hash = std::hash<std::string>{}(key.text);
+        hash = hash * 31 + std::hash<std::string>{}(key.font);
+        hash = hash * 31 + static_cast<std::size_t>(key.width) * 7 + static_cast<std::size_t>(key.height);
+        for (const double value : key.matrix) hash = hash * 31 + std::hash<double>{}(value);
+        return hash;
+    }
+};
+
+struct KeptLayout {
+    PangoContext* pango = nullptr;
+    PangoLayout* layout = nullptr;
+
+    KeptLayout(PangoContext* context, PangoLayout* made) : pango(context), layout(made) {}
+    KeptLayout(const KeptLayout&) = delete;
+    KeptLayout& operator=(const KeptLayout&) = delete;
+    ~KeptLayout()
+    {
+        g_object_unref(layout);
+        g_object_unref(pango);
+    }
+};
+
+// Beyond this many the set is dropped and refilled; a frame draws far fewer texts.
+constexpr std::size_t keptLayoutLimit = 1024;
+
+// Per thread: Pango's default font map, which the layouts hold, is one per thread.
+thread_local std::unordered_map<LayoutKey, KeptLayout, LayoutKeyHash> keptLayouts;
+
+PangoLayout* keptLayout(DrawContext& context, const Font& font, std::u16string_view text, const TextOptions& options)
+{
+    cairo_t* cr = context.state->cr;
+    LayoutKey key;
+    key.font = font.state->name;
+    key.text = encodeUtf8(text);
+    key.language = options.language;
+    key.width = options.width < 0 ? -1 : pangoUnits(options.width);
+    key.height = options.wrap && options.height >= 0 ? pangoUnits(options.height) : -1;
+    key.flags = (options.wrap ? 1 : 0) + (options.ellipsize && options.width >= 0 ? 2 : 0) +
+                4 * static_cast<int>(options.align);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const double values[6] = {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
+    std::copy(std::begin(values), std::end(values), key.matrix);
+    const auto found = keptLayouts.find(key);
+    if (found != keptLayouts.end()) return found->second.layout;
+    if (keptLayouts.size() >= keptLayoutLimit) keptLayouts.clear();
+    PangoContext* pango = makeTextContext(cr);
+    PangoLayout* layout = pango_layout_new(pango);
+    const std::string utf8 = key.text;
+    const auto made = keptLayouts.try_emplace(std::move(key), pango, layout).first;
+    setUpLayout(cr, pango, layout, font, utf8, options);
+    return made->second.layout;
+}
+} // namespace
+
+PangoLayout* prepareUtf8Layout(DrawContext& context, const Font& font, std::string_view utf8,
+                               const TextOptions& options)
+{
+    DrawContextState& state = *context.state;
+    if (!state.pango) {
+        state.pango = makeTextContext(state.cr);
+        state.layout = pango_layout_new(state.pango);
+    }
+    setUpLayout(state.cr, state.pango, state.layout, font, utf8, options);
+    return state.layout;
 }
 
 std::string fontFamilies(bool serif, int languageIndex)
@@ -122,14 +207,22 @@ Font makeFont(const std::string& families, double pixelSize, bool bold)
     pango_font_description_set_family(font.state->description, families.c_str());
     pango_font_description_set_weight(font.state->description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(font.state->description, pangoUnits(pixelSize));
+    char* name = pango_font_description_to_string(font.state->description);
+    font.state->name = name;
+    g_free(name);
     const std::string first = families.substr(0, families.find(','));
     font.familyInstalled = fontFamilyInstalled(first);
     return font;
 }
 
+void releaseKeptLayouts()
+{
+    keptLayouts.clear();
+}
+
 TextExtent measureText(DrawContext& context, const Font& font, std::u16string_view text, const TextOptions& options)
 {
-    PangoLayout* layout = prepareLayout(context, font, text, options);
+    PangoLayout* layout = keptLayout(context, font, text, options);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     TextExtent extent;
@@ -142,7 +235,7 @@ TextExtent measureText(DrawContext& context, const Font& font, std::u16string_vi
 void drawTextInBand(DrawContext& context, const Font& font, std::u16string_view text, double x, double y,
                     double boxHeight, const TextOptions& options, std::uint32_t argb)
 {
-    PangoLayout* layout = prepareLayout(context, font, text, options);
+    PangoLayout* layout = keptLayout(context, font, text, options);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     const double top = y + (boxHeight - static_cast<double>(logical.height) / PANGO_SCALE) / 2 -

@@ -60,4 +60,7 @@ TextExtent measureText(DrawContext& context, const Font& font, std::u16string_vi
 void drawTextInBand(DrawContext& context, const Font& font, std::u16string_view text, double x, double y,
                     double boxHeight, const TextOptions& options, std::uint32_t argb);
 
+// Drops the laid-out texts measureText and drawTextInBand keep between calls (this thread's).
+void releaseKeptLayouts();
+
 } // namespace platform

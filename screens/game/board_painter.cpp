@@ -26,6 +26,7 @@
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/window_procedure.h"
+#include "screens/game/command_dispatch.h"
 
 namespace {
 constexpr std::uint32_t dark = 0x050608;
@@ -47,8 +48,6 @@ constexpr std::uint32_t amber = 0xFFB347;
 constexpr std::uint32_t dropDotOutline = 0x15352B;
 constexpr std::int64_t lowTimeMs = 10000;
 constexpr float burstMs = 520;
-constexpr CommandId chooserCancelCommand = 98;
-constexpr CommandId firstChooserCommand = 100;
 constexpr int japaneseLanguage = 3;
 constexpr float evalScale = 480;
 

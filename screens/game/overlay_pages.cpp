@@ -16,6 +16,7 @@
 #include "screens/game/play_texts.h"
 #include "screens/game/player_bars.h"
 #include "screens/game/screen_settings.h"
+#include "screens/tournament/organiser_screen.h"
 #include "shell/draw/canvas.h"
 #include "screens/game/drop_hints.h"
 #include "shell/draw/canvas_text.h"
@@ -263,10 +264,12 @@ std::u16string pageTitle()
 
 void drawOverlayScreen()
 {
-    // The organiser and spectator screens draw themselves once they exist.
-    if (screenState == ScreenState::Game || screenState == ScreenState::Tournament ||
-        screenState == ScreenState::Spectator)
+    if (screenState == ScreenState::Tournament) {
+        drawTournamentScreen();
         return;
+    }
+    // The spectator display draws itself once it exists.
+    if (screenState == ScreenState::Game || screenState == ScreenState::Spectator) return;
     hitRegions.clear();
     fillRect(0, 0, 1260, 810, darkerInk, 212);
     fillChamferedRect(269, 62, 722, 708, 0x121619, 250, 22);

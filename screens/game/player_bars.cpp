@@ -19,6 +19,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/piece_glyphs.h"
 #include "shell/pending_painters.h"
+#include "screens/game/command_dispatch.h"
 
 namespace {
 constexpr std::uint32_t activeColour = 0x9BEA9A;
@@ -28,7 +29,6 @@ constexpr float warningBlend[4] = {0, 0.15f, 0.22f, 0.3f};
 constexpr std::uint32_t activeClockFill = 0x15352B;
 constexpr std::uint32_t warningBase = 0x111418;
 constexpr char handOrder[] = "PLNSGBR";
-constexpr CommandId firstHandCommand = 281;
 constexpr CommandId firstHandPremoveCommand = 291;
 constexpr float handPieceStep = 49;
 constexpr float takenPieceStep = 20;

@@ -131,4 +131,5 @@ void releaseTextCaches()
 {
     textFitCache.clear();
     fontCache.clear();
+    platform::releaseKeptLayouts();
 }

@@ -39,5 +39,5 @@ int scale100();
 // Picks the fonts for the language (0..12; others are English). A change empties both
 // text caches, since fonts and fits were made with the other language's faces.
 void setTextLanguage(int languageIndex);
-// Releases every cached font and fit (at shutdown).
+// Releases every cached font, fit and laid-out text (at shutdown).
 void releaseTextCaches();

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,46 @@ TEST_F(CanvasText, NothingIsDrawnOutsideTheBox)
         EXPECT_GE(box.top, y) << c.w << " x " << c.h;
         EXPECT_LT(box.right, x + static_cast<int>(c.w)) << c.w << " x " << c.h;
         EXPECT_LT(box.bottom, y + static_cast<int>(c.h)) << c.w << " x " << c.h;
+    }
+}
+
+TEST_F(CanvasText, TextsLaidOutOnceDrawTheSameWhateverWasDrawnBetween)
+{
+    // Each setting changes the layout or where its glyphs fall; drawn again after all of them, a
+    // text must look as it did when first laid out.
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        float scale, shift, w;
+        bool bold;
+        int alignment;
+    };
+    const Case cases[] = {
+        {"plain", u"Gauntlet round", 1, 0, 180, false, AlignNear},
+        {"other text", u"Gauntlet rounds", 1, 0, 180, false, AlignNear},
+        {"scaled", u"Gauntlet round", 1.5f, 0, 180, false, AlignNear},
+        {"half a pixel over", u"Gauntlet round", 1, 0.5f, 180, false, AlignNear},
+        {"cut to its box", u"Gauntlet round", 1, 0, 30, false, AlignNear},
+        {"bold", u"Gauntlet round", 1, 0, 180, true, AlignNear},
+        {"centred", u"Gauntlet round", 1, 0, 180, false, AlignCentre},
+    };
+    const auto paint = [](const Case& c) {
+        return paintToImage(320, 60, [&] {
+            translateCanvas(c.shift, 0);
+            scaleCanvas(c.scale, c.scale);
+            drawText(c.text, 10, 10, c.w, 24, smallestFittedSize, 0xFFFFFF, c.alignment, c.bold, false, false);
+        });
+    };
+    std::vector<platform::PixelImage> first;
+    for (const Case& c : cases) {
+        releaseTextCaches();
+        first.push_back(paint(c));
+    }
+    for (const Case& c : cases) paint(c);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(paint(cases[i]).pixels, first[i].pixels);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(first[i].pixels, first[j].pixels) << cases[j].name;
     }
 }
 

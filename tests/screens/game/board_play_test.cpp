@@ -10,11 +10,10 @@
 #include "core/board_coords.h"
 #include "core/move_tree.h"
 #include "core/rules_service.h"
+#include "screens/game/command_dispatch.h"
 #include "tests/screens/game/render_fixture.h"
 
 namespace {
-constexpr CommandId firstChooserCommand = 100;
-constexpr CommandId firstHandCommand = 281;
 
 class BoardPlay : public RenderTest {
 protected:

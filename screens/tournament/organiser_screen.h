@@ -1,0 +1,33 @@
+// The organiser screen: the framed full page shown while the tournament screen is open, with the
+// title, the five tabs, the spectator and back buttons, the status toast and the chosen tab's page.
+// It draws and registers hit regions; the only state it writes is presentation state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Presentation state of the organiser screen (UI thread); the command handler changes it.
+extern std::int32_t tournamentListPage;   // player list, Matches list and bracket page
+extern std::uint8_t quickSetup;           // the Setup tab shows the quick-setup wizard
+extern std::uint8_t moreSettings;         // the advanced page's second block is open
+extern std::int32_t matchesFilter;        // 0 Now playing, 1 Completed, 2 All
+extern std::int32_t bracketSection;       // index into bracketSections()
+extern std::int32_t spectatorPageSeconds; // 0 off, 8, 15 or 30
+extern std::int32_t spectatorTextSize;    // 0..2
+extern std::uint8_t spectatorFormal;
+extern std::int32_t lastChampionSeen;     // championEntrant at the last paint of the Matches tab
+extern std::int64_t knockoutDrawTick;     // a knockout game at the board ended drawn, 0 none
+extern std::uint8_t secondScreenOpen;     // the spectator display's second window is open
+
+inline constexpr std::int64_t toastMs = 5999;
+inline constexpr std::int64_t bannerSweepMs = 700;
+// resultFlashGame while the win banner sweeps in.
+inline constexpr std::int32_t championFlash = -2;
+
+void drawTournamentScreen();
+
+// The Setup tab's advanced page (the wizard is drawn in its place before the start).
+void drawSetupAdvancedPage();
+// The advanced page's time-control label of a preset: base, then " + " increment and " + "
+// byoyomi with "″" when they are not 0; "Unlimited" for preset 0.
+std::u16string tourneyTimeLabel(std::int32_t preset);
