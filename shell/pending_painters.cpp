@@ -4,10 +4,6 @@
 
 void drawLeaveTournamentDialog() {}
 
-void drawAnalysisPanel() {}
-
-
-
 bool isLinkHosting()
 {
     return false;

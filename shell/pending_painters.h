@@ -25,11 +25,8 @@ void drawOverlayScreen();
 void drawLeaveTournamentDialog();
 
 // What the game panel hands over to in its situations: the persona orb's ring at its centre and
-// size, the analysis panel (x 970), the practice banner in place of the move list, the game-over
-// panel and the position editor's board-setup panel.
+// size, the game-over panel and the position editor's board-setup panel.
 void drawOrbRing(float centreX, float centreY, float size, std::int32_t lamp);
-void drawAnalysisPanel();
-void drawPracticeBanner();
 void drawGameOverPanel();
 void drawBoardSetupPanel();
 // The lesson's place among the lessons of its own game, from 1 (the lesson table of the practice

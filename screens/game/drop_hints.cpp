@@ -10,7 +10,6 @@
 #include "core/live_game.h"
 #include "core/text_tables.h"
 #include "core/text_util.h"
-#include "screens/game/pending_board_parts.h"
 #include "shell/pending_painters.h"
 
 namespace {

@@ -12,10 +12,6 @@ void record(const char* painter)
 
 void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
 
-void drawAnalysisPanel() { record("drawAnalysisPanel"); }
-
-
-
 bool isLinkHosting() { return false; }
 bool isLinkClient() { return false; }
 std::int32_t linkClientState() { return 0; }

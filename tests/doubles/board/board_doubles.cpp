@@ -127,4 +127,3 @@ void startGuessTheMove() { recordHook("startGuessTheMove"); }
 void startOpeningWeaknesses() { recordHook("startOpeningWeaknesses"); }
 void startPictureTheMoves() { recordHook("startPictureTheMoves"); }
 void findOpeningSlip() { ++serviceCalls.openingSlipSearches; }
-void drawPracticeBanner() { record("drawPracticeBanner"); }

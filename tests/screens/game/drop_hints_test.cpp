@@ -7,7 +7,6 @@
 #include "core/live_game.h"
 #include "core/text_util.h"
 #include "screens/game/drop_hints.h"
-#include "screens/game/pending_board_parts.h"
 #include "tests/screens/game/board_fixture.h"
 
 namespace {
