@@ -14,44 +14,16 @@
 #include "core/session/mistake_review.h"
 #include "screens/game/analysis_panel.h"
 #include "screens/game/candidate_panel.h"
-#include "screens/game/command_dispatch.h"
-#include "screens/game/screen_settings.h"
-#include "tests/screens/game/render_fixture.h"
+#include "tests/screens/game/analysis_fixture.h"
 
 namespace {
 
-class AnalysisPanel : public RenderTest {
+class AnalysisPanel : public AnalysisBoardTest {
 protected:
     void SetUp() override
     {
-        RenderTest::SetUp();
-        analysisPanelTab = 0;
-        pictureStage = 0;
-        hintLevel = 0;
-        variationPage = 0;
-        userArrowColour = 0;
+        AnalysisBoardTest::SetUp();
         startFrom(GameKind::Chess, GameMode::Analysis, "");
-    }
-
-    void TearDown() override
-    {
-        analysisPanelTab = 0;
-        pictureStage = 0;
-        RenderTest::TearDown();
-    }
-
-    static void frame()
-    {
-        hitRegions.clear();
-        sceneDirty = boardDirty = 1;
-        composeFrame(1260, 810);
-    }
-
-    static const HitRegion* region(CommandId command)
-    {
-        for (const HitRegion& r : hitRegions)
-            if (r.command == command) return &r;
-        return nullptr;
     }
 
     // The analysis of the shown position, as the engine's result leaves it.

@@ -1,6 +1,6 @@
 // The built-in exercise positions: every lesson, endgame and tactic is a position the rules
-// service of its game accepts, still running, with the user's side to move; and the lesson rows
-// are found by game and order.
+// service of its game accepts, still running, with the user's side to move, and won for that side
+// by the real engines' analysis; and the lesson rows are found by game and order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "core/rules_service.h"
 #include "screens/game/practice_positions.h"
 #include "tests/support/live_game_harness.h"
+#include "tests/support/real_engines.h"
 
 namespace {
 
@@ -59,6 +60,31 @@ TEST_F(PracticePositions, EveryBuiltInPositionIsLegalAndRunningWithTheUserToMove
         EXPECT_FALSE(state.legalMoves.empty());
         EXPECT_FALSE(state.inCheck) << "the user starts in check";
         EXPECT_EQ(state.sideToMove, namedSideToMove(p.kind, p.text));
+    }
+}
+
+// An endgame is won and a tactic has a winning move for the side to move: the engine's best line
+// is a clear win, not a slight edge (chess two and a half pawns, checkers a man, shogi five pawns;
+// in a checkers ending one piece up is the win).
+using PracticeGoals = RealEnginesTest;
+
+TEST_F(PracticeGoals, EveryBuiltInPositionIsWonForTheSideToMove)
+{
+    const std::int32_t winning[3] = {250, 100, 500}; // chess, checkers, shogi
+    for (const BuiltIn& p : everyBuiltInPosition()) {
+        SCOPED_TRACE(p.where + ": " + p.text);
+        EngineRequest request;
+        request.kind = static_cast<std::int32_t>(p.kind);
+        request.id = 1;
+        request.startText = p.text;
+        request.analysis = 1;
+        request.lines = 1;
+        request.movetimeMs = 400;
+        EngineResult result;
+        ASSERT_NO_THROW(result = answer(request));
+        ASSERT_FALSE(result.lineTexts.empty());
+        const std::int32_t forMover = state.sideToMove == 1 ? -result.score : result.score;
+        EXPECT_GE(forMover, winning[static_cast<std::size_t>(p.kind)]) << result.lineTexts.front();
     }
 }
 
