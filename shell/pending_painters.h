@@ -29,9 +29,6 @@ void drawLeaveTournamentDialog();
 void drawOrbRing(float centreX, float centreY, float size, std::int32_t lamp);
 void drawGameOverPanel();
 void drawBoardSetupPanel();
-// The lesson's place among the lessons of its own game, from 1 (the lesson table of the practice
-// launchers).
-std::int32_t lessonNumberInGame(std::int32_t lesson);
 
 // The game screen's layer that moves every frame.
 void drawPersonaOverlay();

@@ -1,7 +1,6 @@
 #include "screens/game/practice_positions.h"
 
 #include "core/live_game.h"
-#include "shell/pending_painters.h"
 
 namespace {
 struct LessonSpan {

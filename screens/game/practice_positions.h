@@ -32,3 +32,5 @@ extern const std::array<std::vector<std::string_view>, 3> tacticPositions;
 std::int32_t lessonCount();
 std::int32_t lessonRow(std::int32_t i);
 std::int32_t lessonOrdinal(std::int32_t row);
+// The lesson's place among the lessons of its own game, from 1.
+std::int32_t lessonNumberInGame(std::int32_t lesson);

@@ -120,10 +120,4 @@ bool judgeTrainingMove(std::int32_t score)
     return serviceReplies.judgeTrainingMove;
 }
 
-std::int32_t lessonNumberInGame(std::int32_t lesson) { return lesson + 1; }
-void startDrill(std::int32_t kind) { recordHook("startDrill " + std::to_string(kind)); }
-void startNextLesson() { recordHook("startNextLesson"); }
-void startGuessTheMove() { recordHook("startGuessTheMove"); }
-void startOpeningWeaknesses() { recordHook("startOpeningWeaknesses"); }
-void startPictureTheMoves() { recordHook("startPictureTheMoves"); }
 void findOpeningSlip() { ++serviceCalls.openingSlipSearches; }
