@@ -294,15 +294,16 @@ TEST_F(PracticeRuns, PictureTheMovesThenAnswerWithoutThePieces)
 
 TEST_F(PracticeRuns, FindTheBestMoveInCheckersAndShogi)
 {
-    // The first checkers tactic (a wrong answer there is played and judged by the next node's
-    // analysis); a shogi mate by a drop, answered first with a gold the king takes.
+    // Checkers, even: stepping in front of White's man loses it (a checkers answer is played and
+    // judged by the next position's analysis, which takes it back); a shogi mate by a drop,
+    // answered first with a gold the king takes.
     struct Case {
         GameKind kind;
         const char* text;
         const char* wrong;
     };
     const Case cases[] = {
-        {GameKind::Checkers, "W:W20,21,23,26,27,29,30,32:B3,5,7,8,9,14,16,18", nullptr},
+        {GameKind::Checkers, "B:W27,31:B10,18", "18-23"},
         {GameKind::Shogi, "4k4/9/p3P4/9/9/9/9/9/4K4[G] w - - 0 1", "G@d8"},
     };
     for (const Case& c : cases) {
@@ -311,7 +312,7 @@ TEST_F(PracticeRuns, FindTheBestMoveInCheckersAndShogi)
         analysisPanelTab = 1;
         ASSERT_TRUE(press(1000302));
         EXPECT_EQ(findBestMoveActive, 1);
-        if (c.wrong) wrongAnswer(c.wrong);
+        wrongAnswer(c.wrong);
         rightAnswer();
     }
 }
