@@ -136,8 +136,9 @@ std::u16string describeMoveId(std::string_view id)
     if (piece != '.' && upper != 'P') text += std::string(1, upper) + " ";
     text += std::string(from) + "\xE2\x80\x93" + std::string(id.substr(2, 2));
     if (id.size() > 4) {
-        if (id[4] == '+') text += "+";
-        else text += "=" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(id[4]))));
+        // Appended piece by piece: g++ 12 misreads a literal plus a string at -O3.
+        text += id[4] == '+' ? '+' : '=';
+        if (id[4] != '+') text += static_cast<char>(std::toupper(static_cast<unsigned char>(id[4])));
     }
     return utf8ToWide(text);
 }
@@ -155,8 +156,16 @@ std::u16string practiceCardText()
     case TrainingState::AmongBestLines: return gameText(46) + std::u16string(dot) + practiceText(68);
     case TrainingState::TryAgain: {
         std::u16string text = miscText(118);
-        if (trainingLoss >= gradedLossMin && trainingLoss <= gradedLossMax) text += u"\n" + lossGradeText(trainingLoss);
-        if (!trainingReply.empty()) text += u"\n" + miscText(49) + u": " + describeMoveId(trainingReply);
+        if (trainingLoss >= gradedLossMin && trainingLoss <= gradedLossMax) {
+            text += u'\n';
+            text += lossGradeText(trainingLoss);
+        }
+        if (!trainingReply.empty()) {
+            text += u'\n';
+            text += miscText(49);
+            text += u": ";
+            text += describeMoveId(trainingReply);
+        }
         return text;
     }
     case TrainingState::AwaitingAnalysis: return uiText(10);
