@@ -125,6 +125,7 @@ enum class TrainingState : std::int32_t {
     Correct = 6,
     GuessRight = 7,
     GuessWrong = 8,
+    OpeningSlip = 9,      // the board shows the position before the slip being studied
     GuessAsGood = 10,     // a wrong guess, but as good as the game's move
 };
 extern TrainingState trainingState;

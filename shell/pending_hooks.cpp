@@ -33,11 +33,6 @@ void toggleFullscreen() {}
 bool saveSettings() { return false; }
 std::int32_t resetKeyBindings(std::int32_t) { return -1; }
 std::int32_t resetPadBinding(std::int32_t) { return -1; }
-void startGuessTheMove() {}
-void startOpeningWeaknesses() {}
-void startPictureTheMoves() {}
-void startDrill(std::int32_t) {}
-void startNextLesson() {}
 
 void restoreDefaultBindings() {}
 void loadSettings() {}

@@ -69,12 +69,6 @@ void toggleFullscreen();
 bool saveSettings();
 std::int32_t resetKeyBindings(std::int32_t action);
 std::int32_t resetPadBinding(std::int32_t action);
-// Practice launchers and lessons.
-void startGuessTheMove();
-void startOpeningWeaknesses();
-void startPictureTheMoves();
-void startDrill(std::int32_t kind);
-void startNextLesson();
 
 // Start-up and shutdown steps of later parts, in the places shell/main.cpp runs them.
 // Start-up, after the text tables: the default key and pad bindings, then the settings file over

@@ -4,15 +4,6 @@
 
 void drawLeaveTournamentDialog() {}
 
-void drawAnalysisPanel() {}
-void drawPracticeBanner() {}
-std::int32_t lessonNumberInGame(std::int32_t)
-{
-    return 1;
-}
-
-
-
 bool isLinkHosting()
 {
     return false;

@@ -16,15 +16,9 @@
 
 // ---- Painters --------------------------------------------------------------------------------
 
-// The game screen's own panels are shell/screen_seams.h. Still to come: the leave-tournament
-// dialog, and what the game panel hands over to in practice and analysis: the analysis panel
-// (x 970) and the practice banner in place of the move list.
+// The game screen's own panels are shell/screen_seams.h; still to come: the leave-tournament
+// dialog.
 void drawLeaveTournamentDialog();
-void drawAnalysisPanel();
-void drawPracticeBanner();
-// The lesson's place among the lessons of its own game, from 1 (the lesson table of the practice
-// launchers).
-std::int32_t lessonNumberInGame(std::int32_t lesson);
 
 // ---- Settings and focus ------------------------------------------------------------------------
 

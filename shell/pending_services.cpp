@@ -7,8 +7,6 @@
 #include "core/shell_services.h"
 #include "core/tournament_screen_services.h"
 
-bool judgeTrainingMove(std::int32_t) { return true; }
-void findOpeningSlip() {}
 void resetPanelCounters() {}
 
 void setRunAiMatches(bool on)

@@ -26,16 +26,21 @@ std::int32_t firstBlunder(const std::vector<std::int32_t>& line, std::size_t fro
 
 } // namespace
 
-bool isBlunder(std::int32_t node)
+std::optional<std::int64_t> moveLoss(std::int32_t node)
 {
-    if (node <= 0 || static_cast<std::size_t>(node) >= moveTree.size()) return false;
+    if (node <= 0 || static_cast<std::size_t>(node) >= moveTree.size()) return std::nullopt;
     const MoveNode& n = moveTree[static_cast<std::size_t>(node)];
     const MoveNode& parent = moveTree[static_cast<std::size_t>(n.parent)];
-    if (!n.analysed || !parent.analysed || !parent.hasPosition) return false;
+    if (!n.analysed || !parent.analysed || !parent.hasPosition) return std::nullopt;
     // Evaluations are from the first side's view; 64 bits keep two extreme scores from overflowing.
     const std::int64_t drop = static_cast<std::int64_t>(parent.eval) - n.eval;
-    const std::int64_t loss = parent.position.sideToMove == 0 ? drop : -drop;
-    return loss >= blunderLoss;
+    return parent.position.sideToMove == 0 ? drop : -drop;
+}
+
+bool isBlunder(std::int32_t node)
+{
+    const std::optional<std::int64_t> loss = moveLoss(node);
+    return loss && *loss >= blunderLoss;
 }
 
 void jumpToNextMistake()

@@ -7,7 +7,7 @@
 #include "core/session/game_session.h"
 #include "core/shell_services.h"
 #include "core/text_util.h"
-#include "screens/game/pending_board_parts.h"
+#include "screens/game/drop_hints.h"
 #include "shell/board_seams.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"

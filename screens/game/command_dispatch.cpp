@@ -26,6 +26,7 @@
 #include "screens/game/command_dispatch.h"
 #include "screens/game/game_screen_state.h"
 #include "screens/game/position_editor_commands.h"
+#include "screens/game/practice_launchers.h"
 #include "screens/game/screen_settings.h"
 #include "shell/draw/chrome.h"
 #include "shell/draw/canvas_text.h"

@@ -18,6 +18,7 @@
 #include "screens/game/screen_settings.h"
 #include "screens/tournament/organiser_screen.h"
 #include "shell/draw/canvas.h"
+#include "screens/game/drop_hints.h"
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/chrome.h"
 #include "shell/draw/draw_state.h"
@@ -47,11 +48,6 @@ std::u16string languageName(std::size_t language)
 {
     if (language >= uiTexts.size() || uiTexts[language].empty()) return {};
     return utf8ToWide(uiTexts[language][0]);
-}
-
-std::u16string dropHintText(std::size_t i)
-{
-    return utf8ToWide(dropHintWords[currentLanguage()][i]);
 }
 
 std::u16string check(bool on)

@@ -7,7 +7,7 @@
 #include "core/move_tree.h"
 #include "core/text_tables.h"
 #include "core/text_util.h"
-#include "shell/pending_painters.h"
+#include "screens/game/practice_positions.h"
 
 namespace {
 constexpr std::u16string_view selectSymbol = u"\u25A0 \u23CE";

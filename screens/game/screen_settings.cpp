@@ -18,3 +18,4 @@ std::int32_t stickRepeatSpeed = defaultStickRepeatSpeed;
 std::int32_t practiceAnswerNode = -1;
 std::int32_t pictureStage = 0;
 std::int32_t pictureTargetNode = 0;
+std::int32_t pictureStartNode = 0;

@@ -27,3 +27,4 @@ inline constexpr std::int32_t defaultStickDeadZone = 24;
 inline constexpr std::int32_t defaultStickRepeatDelay = 190;
 inline constexpr std::int32_t defaultStickRepeatSpeed = 55;
 extern std::int32_t pictureTargetNode;  // the node whose position "Picture the moves" asks for
+extern std::int32_t pictureStartNode;   // the node the moves to read start from

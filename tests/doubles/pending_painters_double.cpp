@@ -12,12 +12,6 @@ void record(const char* painter)
 
 void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
 
-void drawAnalysisPanel() { record("drawAnalysisPanel"); }
-void drawPracticeBanner() { record("drawPracticeBanner"); }
-std::int32_t lessonNumberInGame(std::int32_t lesson) { return lesson + 1; }
-
-
-
 bool isLinkHosting() { return false; }
 bool isLinkClient() { return false; }
 std::int32_t linkClientState() { return 0; }

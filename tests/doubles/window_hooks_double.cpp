@@ -54,11 +54,6 @@ std::int32_t resetPadBinding(std::int32_t action)
     record("resetPadBinding " + std::to_string(action));
     return serviceReplies.bindingConflict;
 }
-void startGuessTheMove() { record("startGuessTheMove"); }
-void startOpeningWeaknesses() { record("startOpeningWeaknesses"); }
-void startPictureTheMoves() { record("startPictureTheMoves"); }
-void startDrill(std::int32_t kind) { record("startDrill " + std::to_string(kind)); }
-void startNextLesson() { record("startNextLesson"); }
 
 void restoreDefaultBindings() { record("restoreDefaultBindings"); }
 void loadSettings() { record("loadSettings"); }

@@ -1,7 +1,8 @@
 // What screens/game gives the rest of the program, as recording doubles: board input, the
 // command dispatcher, the board painter with its markers, the player bars, the side panels with the
-// candidate snapshot and the sound meter, the result text, the board effects and the move
-// feedback. Tests of the real board link screens/game in their place (tovrin_link_seams SCREENS).
+// candidate snapshot and the sound meter, the result text, the board effects, the move feedback
+// and the practice judgement. Tests of the real board link screens/game in their place
+// (tovrin_link_seams SCREENS).
 #include "core/live_game.h"
 #include "shell/board_seams.h"
 #include "shell/screen_seams.h"
@@ -113,3 +114,11 @@ void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(comm
 void startOrbTextureThread() { recordHook("startOrbTextureThread"); }
 void joinOrbTextureThread() { recordHook("joinOrbTextureThread"); }
 void releaseOrbTextures() { recordHook("releaseOrbTextures"); }
+
+bool judgeTrainingMove(std::int32_t score)
+{
+    serviceCalls.judgedScores.push_back(score);
+    return serviceReplies.judgeTrainingMove;
+}
+
+void findOpeningSlip() { ++serviceCalls.openingSlipSearches; }

@@ -20,6 +20,7 @@
 #include "screens/game/candidate_panel.h"
 #include "screens/game/command_dispatch.h"
 #include "screens/game/position_editor_commands.h"
+#include "screens/game/practice_positions.h"
 #include "screens/game/screen_settings.h"
 #include "shell/draw/draw_state.h"
 #include "shell/text_entry.h"
@@ -220,16 +221,17 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {1000301, "hide pieces", [] { return hidePieces == 1; }},
         {1000302, "find the best move", [] { return findBestMoveActive == 1 && practiceKind == 1 && analysisPanelTab == 1; }},
         {1000303, "hint", [] { return findBestMoveActive == 1 && hintLevel == 3; }, [] { hintLevel = 2; }},
-        {1000305, "guess the move", [] { return hooked("startGuessTheMove"); }},
-        {1000306, "opening weaknesses", [] { return hooked("startOpeningWeaknesses"); }},
-        {1000307, "picture the moves", [] { return hooked("startPictureTheMoves"); }},
-        {1000308, "endgames", [] { return hooked("startDrill 6"); }},
-        {1000309, "tactics", [] { return hooked("startDrill 7"); }},
-        {1000310, "next lesson while one runs", [] { return hooked("startNextLesson"); }, [] { lessonIndex = 2; }},
+        {1000305, "guess the move", [] { return practiceKind == 3 && analysisPanelTab == 1; }},
+        {1000306, "opening weaknesses", [] { return practiceKind == 4 && analysisPanelTab == 1; }},
+        {1000307, "picture the moves", [] { return practiceKind == 5; }},
+        {1000308, "endgames", [] { return practiceKind == 6 && lessonIndex == -1 && findBestMoveActive == 1 && analysisPanelTab == 1; }},
+        {1000309, "tactics", [] { return practiceKind == 7 && lessonIndex == -1 && findBestMoveActive == 1 && analysisPanelTab == 1; }},
+        {1000310, "next lesson while one runs", [] { return lessonIndex == 3 && rootText == lessonTable[3].startText; },
+         [] { lessonIndex = 2; }},
         {1000313, "copy the line", [] { return serviceCalls.clipboardCopies.size() == 1; }},
         {1000314, "full screen", [] { return hooked("toggleFullscreen"); }},
         {1000316, "symbols only in shogi drop practice", [] { return shogiLetters == 0; }},
-        {1000318, "lessons", [] { return hooked("startNextLesson"); }},
+        {1000318, "lessons", [] { return lessonIndex == 0 && practiceKind == 7 && rootText == lessonTable[0].startText; }},
         {1000322, "panel tab 2", [] { return analysisPanelTab == 2; }},
         {1000334, "arrow colour 4", [] { return userArrowColour == 4; }},
         {2000017, "tournament command", [] { return serviceCalls.tournamentCommands == std::vector<std::int32_t>{17}; }},

@@ -1,5 +1,0 @@
-#include "screens/game/pending_board_parts.h"
-
-void drawBestLineArrows() {}
-void drawPremoveArrow(std::int32_t, std::int32_t) {}
-std::int32_t dropRefusalReason(std::int32_t, std::int32_t) { return 0; }
