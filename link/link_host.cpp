@@ -3,7 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "link/link_host_hooks.h"
+#include "link/link_feed.h"
 #include "link/link_host_thread.h"
 #include "platform/crypto/crypto_basics.h"
 

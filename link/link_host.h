@@ -58,6 +58,7 @@ struct LinkPeer {
     std::int32_t pagePolicy = 0;
     std::uint64_t lastSyncTick = 0;
     std::uint64_t lastResyncTick = 0;
+    std::uint8_t resyncPending = 0; // a RESYNC asked for too soon, served when its window opens
 };
 
 // The identity of a peer that left, kept so that it can come back with RESUME.

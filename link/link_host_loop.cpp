@@ -7,7 +7,9 @@
 #include "core/rules_service.h"
 #include "link/link_codecs.h"
 #include "link/link_events.h"
-#include "link/link_host_hooks.h"
+#include "link/link_feed.h"
+#include "link/link_live_games.h"
+#include "link/link_mirror.h"
 #include "platform/crypto/crypto_basics.h"
 
 namespace {
@@ -203,6 +205,7 @@ void runHostPass(LinkHost& host, const std::vector<std::uint8_t>& readable)
         checkPeerTimers(peer, platform::clockMillis(host.clock));
         if (peer.joined != 0 && peer.closing == 0) {
             if (!peer.pageText.empty()) sendTourPages(host, peer);
+            serveDueResync(host, peer);
             if (publishedRevision >= 0 && publishedRevision != peer.tourRevision) syncTourney(host, peer);
         }
         flushPeer(peer);
