@@ -5,6 +5,7 @@
 // LinkEvents and the published peer list.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,9 @@
 #include "core/engine_process.h"
 #include "link/host_certificate.h"
 #include "link/invitation_secrets.h"
+#include "link/link_framing.h"
 #include "link/link_live_game.h"
+#include "link/link_rules_worker.h"
 #include "link/link_types.h"
 #include "link/tls_channel.h"
 #include "platform/monotonic_clock.h"
@@ -92,6 +95,17 @@ struct PeerInfo {
 // NetworkLibrary is never reported here.
 enum class HostFailure : std::int32_t { None = 0, NetworkLibrary = 1, Certificate = 2, Listen = 3 };
 
+// A game change waiting for the rules service: a new game, or a move whose position is not yet
+// known. The game in liveGames stays as it was until the answer; actions on it wait here.
+struct PendingGame {
+    std::uint64_t serial = 0;        // of the rules job whose answer completes it
+    LiveGame game;                   // the game as it is once its position is known
+    bool newGame = false;
+    std::int32_t moverPeer = -1;     // a move's sender, told when the move fails
+    std::array<std::int64_t, 3> times{}; // a new game's base, increment and byoyomi (s), for MATCH
+    std::deque<std::pair<std::int32_t, LinkMessage>> held; // peer id and action, in arrival order
+};
+
 struct PublishedRevision {
     std::int32_t revision = -1;
     std::string text;
@@ -125,7 +139,10 @@ struct LinkHost {
     std::deque<std::string> commandQueue;
     std::vector<PeerInfo> peerList;     // the joined peers as last published
     std::map<std::int32_t, LiveGame> liveGames;
-    EngineContext engine;               // the host's own rules queries
+    EngineContext engine;               // the host's own rules queries; the rules worker's while it runs
+    RulesWorker rules;
+    std::map<std::int32_t, PendingGame> pendingGames; // by game id
+    std::uint64_t nextRulesSerial = 1;
     LivePolicy livePolicy = LivePolicy::Nobody;
     std::atomic<std::uint8_t> localOnly{1}; // listen on 127.0.0.1 only; takes effect at the next start
     std::set<std::int32_t> changedGames;

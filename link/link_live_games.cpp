@@ -11,6 +11,7 @@
 #include "link/link_feed.h"
 #include "link/link_host_thread.h"
 #include "link/link_mirror.h"
+#include "link/link_rules_worker.h"
 #include "tournament/tourney_journal.h"
 
 namespace {
@@ -24,6 +25,8 @@ constexpr std::size_t fivefold = 5;
 constexpr std::size_t threefold = 3;
 constexpr std::int32_t seventyFiveMoves = 150; // halfmoves
 constexpr std::int32_t fiftyMoves = 100;
+// Actions that arrive while a game waits for the rules service; a peer's bucket allows 200.
+constexpr std::size_t maxHeldActions = 256;
 
 std::size_t sideToMove(const LiveGame& game)
 {
@@ -89,6 +92,60 @@ void sendState(LinkHost& host, LinkPeer& peer, const LiveGame& game)
     sendFrame(peer, stateLine(game, platform::clockMillis(host.clock)));
 }
 
+EngineRequest rulesRequest(const LiveGame& game)
+{
+    EngineRequest request;
+    request.kind = static_cast<std::int32_t>(game.kind);
+    request.startText = game.startText;
+    request.moves = game.moves;
+    return request;
+}
+
+// A new game joins liveGames: its players are told, then everyone concerned.
+void finishNewGame(LinkHost& host, LiveGame game, const std::array<std::int64_t, 3>& times)
+{
+    game.turnStartTick = platform::clockMillis(host.clock);
+    LiveGame& stored = host.liveGames[game.id] = std::move(game);
+    for (std::size_t seat = 0; seat < 2; ++seat) {
+        LinkPeer* peer = findJoinedPeer(host, stored.seats[seat]);
+        if (peer == nullptr) continue;
+        syncTourney(host, *peer);
+        sendFrame(*peer, matchLine(stored, seat, times[0], times[1], times[2]));
+    }
+    onLiveGameChanged(host, stored);
+}
+
+// The rules service has answered (valid: pending.game holds the position): the change is made or
+// dropped, then the actions that waited for it are taken in their order.
+void completePending(LinkHost& host, PendingGame& pending, bool valid)
+{
+    if (pending.newGame) {
+        if (valid) finishNewGame(host, std::move(pending.game), pending.times);
+    } else if (valid) {
+        pending.game.turnStartTick = platform::clockMillis(host.clock);
+        LiveGame& stored = host.liveGames[pending.game.id] = std::move(pending.game);
+        onLiveGameChanged(host, stored);
+    } else if (LinkPeer* mover = findJoinedPeer(host, pending.moverPeer)) {
+        sendFrame(*mover, "NOTE illegal");
+    }
+    for (const auto& [peerId, message] : pending.held) {
+        if (LinkPeer* peer = findJoinedPeer(host, peerId)) handlePlayerAction(host, *peer, message);
+    }
+}
+
+// The change waits for the rules worker, or, on a host driven without its threads, is checked at once.
+void askRules(LinkHost& host, PendingGame pending)
+{
+    if (!rulesWorkerRunning(host.rules)) {
+        const bool valid = validateLiveGame(host, pending.game);
+        return completePending(host, pending, valid);
+    }
+    pending.serial = host.nextRulesSerial++;
+    postRulesJob(host.rules, RulesJob{pending.serial, rulesRequest(pending.game)});
+    const std::int32_t id = pending.game.id;
+    host.pendingGames[id] = std::move(pending);
+}
+
 void playMove(LinkHost& host, LinkPeer& peer, LiveGame& game, std::size_t seat, const LinkMessage& message)
 {
     if (message.fields.size() < 4 || seat != sideToMove(game)) return sendState(host, peer, game);
@@ -99,27 +156,26 @@ void playMove(LinkHost& host, LinkPeer& peer, LiveGame& game, std::size_t seat, 
     }
     if (game.moves.size() >= maxLiveGameMoves) return sendFrame(peer, "NOTE refused");
 
-    const std::uint64_t now = platform::clockMillis(host.clock);
-    const LiveGame before = game;
-    if (game.clocksOn != 0) {
+    // The move counts once the rules service knows its position; until then the game stays as it is.
+    LiveGame next = game;
+    if (next.clocksOn != 0) {
         // The first move of a game costs nothing.
-        const std::int64_t elapsed = game.moves.empty() ? 0 : elapsedSince(now, game.turnStartTick);
-        const std::int64_t left = game.clockMs[seat] - elapsed;
-        if (left <= -game.byoyomiMs) {
+        const std::int64_t elapsed =
+            next.moves.empty() ? 0 : elapsedSince(platform::clockMillis(host.clock), next.turnStartTick);
+        const std::int64_t left = next.clockMs[seat] - elapsed;
+        if (left <= -next.byoyomiMs) {
             endOnTime(game, seat);
             return onLiveGameChanged(host, game);
         }
-        game.clockMs[seat] = std::max<std::int64_t>(left, 0) + game.incrementMs;
+        next.clockMs[seat] = std::max<std::int64_t>(left, 0) + next.incrementMs;
     }
-    game.moves.push_back(game.position.legalMoves[static_cast<std::size_t>(index)].id);
-    game.drawOffer = -1;
-    ++game.revision;
-    if (!validateLiveGame(host, game)) {
-        game = before;
-        return sendFrame(peer, "NOTE illegal");
-    }
-    game.turnStartTick = now;
-    onLiveGameChanged(host, game);
+    next.moves.push_back(next.position.legalMoves[static_cast<std::size_t>(index)].id);
+    next.drawOffer = -1;
+    ++next.revision;
+    PendingGame pending;
+    pending.game = std::move(next);
+    pending.moverPeer = peer.peerId;
+    askRules(host, std::move(pending));
 }
 
 void resign(LiveGame& game, std::size_t seat)
@@ -201,18 +257,15 @@ std::string liveLine(const LiveGame& game, std::uint64_t now)
 
 bool validateLiveGame(LinkHost& host, LiveGame& game)
 {
-    EngineRequest request;
-    request.kind = static_cast<std::int32_t>(game.kind);
-    request.startText = game.startText;
-    request.moves = game.moves;
-    try {
-        game.position = queryPositionState(host.engine, request);
-    } catch (const std::exception&) {
-        // The next query starts the program again.
-        stopEngineProcess(host.engine.fairy);
-        host.engine.fairyVariant = -1;
-        return false;
-    }
+    PositionState position;
+    if (!queryHostRules(host.engine, rulesRequest(game), position)) return false;
+    applyPosition(game, std::move(position));
+    return true;
+}
+
+void applyPosition(LiveGame& game, PositionState position)
+{
+    game.position = std::move(position);
     if (game.kind == GameKind::Chess) {
         game.positionKeys.push_back(positionKey(game.position.positionText));
         if (game.position.result == GameResult::Running) {
@@ -229,7 +282,20 @@ bool validateLiveGame(LinkHost& host, LiveGame& game)
         game.result = game.position.result;
         if (game.endReason == endFromPosition) game.endReason = game.position.endReason;
     }
-    return true;
+}
+
+void applyRulesAnswers(LinkHost& host)
+{
+    for (RulesAnswer& answer : takeRulesAnswers(host.rules)) {
+        const auto found = std::find_if(host.pendingGames.begin(), host.pendingGames.end(),
+                                        [&answer](const auto& entry) { return entry.second.serial == answer.serial; });
+        // A game aborted meanwhile has no pending change left.
+        if (found == host.pendingGames.end()) continue;
+        PendingGame pending = std::move(found->second);
+        host.pendingGames.erase(found);
+        if (answer.valid) applyPosition(pending.game, std::move(answer.position));
+        completePending(host, pending, answer.valid);
+    }
 }
 
 bool resumeJournalledGame(LiveGame& game)
@@ -302,32 +368,31 @@ void createMatch(LinkHost& host, const std::vector<std::string>& fields)
     game.friendly = numbers[9] != 0;
     if (fields.size() > matchNumbers && fields[matchNumbers] != "-") game.startText = fields[matchNumbers];
 
+    // A game still being made under this id, or one running, stays.
+    if (host.pendingGames.count(game.id) != 0) return;
     const auto existing = host.liveGames.find(game.id);
     if (existing != host.liveGames.end()) {
         if (existing->second.result == GameResult::Running) return;
         // The replacement goes on counting, so that a watcher never takes it for stale news.
         game.revision = existing->second.revision + 1;
     }
+    const std::array<std::int64_t, 3> times{base, increment, byoyomi};
     const std::int32_t revision = game.revision;
     if (game.friendly == 0 && resumeJournalledGame(game)) {
         game.revision = std::max(game.revision, revision);
-    } else if (!validateLiveGame(host, game)) {
-        return;
+        return finishNewGame(host, std::move(game), times);
     }
-    game.turnStartTick = platform::clockMillis(host.clock);
-    LiveGame& stored = host.liveGames[game.id] = std::move(game);
-
-    for (std::size_t seat = 0; seat < 2; ++seat) {
-        LinkPeer* peer = findJoinedPeer(host, stored.seats[seat]);
-        if (peer == nullptr) continue;
-        syncTourney(host, *peer);
-        sendFrame(*peer, matchLine(stored, seat, base, increment, byoyomi));
-    }
-    onLiveGameChanged(host, stored);
+    PendingGame pending;
+    pending.game = std::move(game);
+    pending.newGame = true;
+    pending.times = times;
+    askRules(host, std::move(pending));
 }
 
 void abortMatch(LinkHost& host, std::int32_t id)
 {
+    // A move or a new game waiting for the rules service is dropped with its waiting actions.
+    host.pendingGames.erase(id);
     const auto found = host.liveGames.find(id);
     if (found == host.liveGames.end()) return;
     LiveGame& game = found->second;
@@ -351,6 +416,12 @@ void handlePlayerAction(LinkHost& host, LinkPeer& peer, const LinkMessage& messa
     const auto found = host.liveGames.find(static_cast<std::int32_t>(id));
     if (found == host.liveGames.end()) return;
     LiveGame& game = found->second;
+    // A move of this game waits for the rules service: so does everything after it.
+    const auto pending = host.pendingGames.find(game.id);
+    if (pending != host.pendingGames.end() && !pending->second.newGame) {
+        if (pending->second.held.size() < maxHeldActions) pending->second.held.emplace_back(peer.peerId, message);
+        return;
+    }
     const std::int32_t seatNumber = seatOf(game, peer.peerId);
     if (seatNumber < 0) return sendFrame(peer, "NOTE refused");
     if (game.result != GameResult::Running || static_cast<std::size_t>(seen) != game.moves.size())
@@ -387,7 +458,8 @@ void checkFlagFalls(LinkHost& host)
 {
     const std::uint64_t now = platform::clockMillis(host.clock);
     for (auto& [id, game] : host.liveGames) {
-        if (!flagFallen(game, now)) continue;
+        // A move waiting for its position arrived in time.
+        if (!flagFallen(game, now) || host.pendingGames.count(id) != 0) continue;
         endOnTime(game, sideToMove(game));
         onLiveGameChanged(host, game);
     }

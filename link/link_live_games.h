@@ -28,6 +28,11 @@ void checkFlagFalls(LinkHost& host);
 // Asks the host's rules service for the game's position and applies the automatic chess draws
 // and the position's own ending. False, with the game unchanged, when the query fails.
 bool validateLiveGame(LinkHost& host, LiveGame& game);
+// The rules service's answer applied: the position, the automatic chess draws and the position's
+// own ending.
+void applyPosition(LiveGame& game, PositionState position);
+// The rules worker's answers, each completing the change that waited for it.
+void applyRulesAnswers(LinkHost& host);
 // Journal, result event, boards and STATE lines after every accepted change.
 void onLiveGameChanged(LinkHost& host, const LiveGame& game);
 // Takes over a running copy of the game that the journal holds under the same id, keeping the

@@ -2,12 +2,15 @@
 // service checks every move, the host keeps the clocks on a manual clock and decides every ending.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/rules_service.h"
 #include "link/link_live_games.h"
 #include "tests/support/link_games_fixture.h"
+#include "tests/support/scratch_folder.h"
 #include "tournament/tourney_journal.h"
 
 namespace {
@@ -324,6 +327,65 @@ TEST_F(LinkGamesTest, AJournalledGameIsTakenUpWithItsMovesAndClocks)
     // The turn starts at the resumption: black's time runs from now.
     advanceClockMs(2000);
     EXPECT_EQ(play(90, 1, 3, "b8c6").clock1, 37'000);
+}
+
+// A rules helper that describes the chess start position twice (the host's warm-up and the new
+// game) and then never answers again.
+std::filesystem::path writeHungRulesHelper(const std::filesystem::path& folder)
+{
+    const std::filesystem::path program = folder / "Fairy";
+    std::ofstream(program) << "#!/bin/sh\n"
+                              "n=0\n"
+                              "while IFS= read -r line; do\n"
+                              "  case \"$line\" in\n"
+                              "    uci) echo uciok ;;\n"
+                              "    isready) echo readyok ;;\n"
+                              "    state) n=$((n+1)); if [ $n -le 2 ]; then echo '"
+                           << "state 0 99999 0 0 rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1| a2a3:a3 b2b3:b3 "
+                              "c2c3:c3 d2d3:d3 e2e3:e3 f2f3:f3 g2g3:g3 h2h3:h3 a2a4:a4 b2b4:b4 c2c4:c4 d2d4:d4 e2e4:e4 "
+                              "f2f4:f4 g2g4:g4 h2h4:h4 b1a3:Na3 b1c3:Nc3 g1f3:Nf3 g1h3:Nh3"
+                           << "'; fi ;;\n"
+                              "  esac\n"
+                              "done\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return folder;
+}
+
+class LinkHungRulesTest : public LinkGamesTest {
+protected:
+    ScratchFolder scratch;
+    CurrentFolder hungFolder{writeHungRulesHelper(scratch.path)};
+};
+
+// Whether anything from the host has arrived, without waiting.
+bool anythingArrived(TestPeer& peer)
+{
+    pumpPeer(peer);
+    tlsDecrypt(peer.tls);
+    return !peer.tls.plainIn.empty();
+}
+
+TEST_F(LinkHungRulesTest, AHungRulesHelperFailsTheMoveWithoutHoldingUpTheOthers)
+{
+    seatPlayers();
+    startGame(1, GameKind::Chess);
+    ASSERT_TRUE(sendPayload(seat(0).peer, "MOVE 1 0 e2e4"));
+    // Actions on the game wait for the move's answer; everything else goes on meanwhile.
+    ASSERT_TRUE(sendPayload(seat(0).peer, "RESIGN 1 0"));
+    EXPECT_EQ(ask(seat(1).peer, "PING 5"), "PONG 5");
+    JoinedPeer late = join(LinkRole::Spectator, "late", "127.0.0.9");
+    EXPECT_EQ(late.role, 1);
+    // Had the host waited for the helper, the move's answer would have gone out first.
+    EXPECT_FALSE(anythingArrived(seat(0).peer));
+
+    // The reply limit ends the query: the move fails and the game is as it was when the
+    // resignation that waited is taken.
+    EXPECT_EQ(nextReply(seat(0).peer), "NOTE illegal");
+    const GameLine resigned = nextLine(seat(0).peer);
+    EXPECT_EQ(resigned.moves, 0);
+    EXPECT_EQ(resigned.result, secondWins);
+    EXPECT_EQ(resigned.reason, endResignation);
+    EXPECT_EQ(nextLine(seat(1).peer).result, secondWins);
 }
 
 // An entering-king declaration needs a position no short game reaches: the host's game is set
