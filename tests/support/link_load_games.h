@@ -28,9 +28,11 @@ struct LoadGame {
     std::size_t rounds = 0;             // games played to the end
     std::int64_t lastResult = -1;       // of the last game played to the end
     std::int64_t lastReason = -1;
+    std::uint64_t nextMoveMs = 0;       // the mover thinks until then
 };
 
 struct LoadGamesRun {
+    std::uint64_t paceMs = 0; // each move waits this long after the one before was answered
     std::vector<LoadGame> games;
     std::size_t sent = 0;
     std::size_t answered = 0;
@@ -58,6 +60,7 @@ inline void readGameSeat(LoadGamesRun& games, LoadRun& run, LoadGame& game, std:
         const std::size_t mover = game.ply % 2;
         if (side != mover || game.sentMicros < 0 || moves != static_cast<std::int64_t>(game.ply) + 1) return;
         games.roundTripsMicros.push_back(platform::monotonicMicros() - game.sentMicros);
+        game.nextMoveMs = platform::monotonicMillis() + games.paceMs;
         ++games.answered;
         game.sentMicros = -1;
         if (++game.ply == loadGameScript.size()) {
@@ -103,7 +106,7 @@ inline bool playLoadGames(LinkHost& host, LoadRun& run, LoadGamesRun& games, std
             }
             if (timeUp) continue;
             busy = true;
-            if (game.seen[mover] != static_cast<std::int64_t>(game.ply)) continue;
+            if (game.seen[mover] != static_cast<std::int64_t>(game.ply) || game.nextMoveMs > now) continue;
             LoadPeer& load = run.peers[game.seats[mover]];
             game.sentMicros = platform::monotonicMicros();
             tlsEncrypt(load.peer.tls, framePayload("MOVE " + std::to_string(game.id) + " " + std::to_string(game.ply) +
@@ -122,7 +125,7 @@ inline bool playLoadGames(LinkHost& host, LoadRun& run, LoadGamesRun& games, std
                 waits.push_back(wait);
             }
         }
-        platform::waitForSockets(waits, nullptr, 100);
+        platform::waitForSockets(waits, nullptr, games.paceMs > 0 ? 1 : 100);
         std::size_t w = 0;
         for (LoadGame& game : games.games) {
             for (std::size_t side = 0; side < 2; ++side) {

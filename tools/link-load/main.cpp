@@ -3,10 +3,13 @@
 //   link-load --peers N [--seconds S]   N scripted peers join over the real TLS channel and ping
 //                                       for S seconds (default 10); prints joined, refused, the
 //                                       ping round trip and the host thread's CPU time
-//   link-load --games N [--seconds S]   2N scripted players join and play N chess games at once
+//   link-load --games N [--seconds S] [--pace MS]
+//                                       2N scripted players join and play N chess games at once
 //                                       through the host, a new game after each, for S seconds
-//                                       (default 10); prints the moves, their round trip (MOVE
-//                                       to the mover's STATE) and the host thread's CPU time
+//                                       (default 10), each move MS after the last was answered
+//                                       (default 0); prints the moves, their round trip (MOVE to
+//                                       the mover's STATE) and the CPU time of the host's network
+//                                       and rules threads
 //   link-load --serve S                 listens for S seconds; prints the port and the three
 //                                       invitation texts
 // Bad options end with exit code 2 and the usage; a host that cannot start with 1.
@@ -30,16 +33,19 @@
 
 namespace {
 
-const char* const usage = "link-load --peers N [--seconds S] | link-load --games N [--seconds S] | link-load --serve S";
+const char* const usage =
+    "link-load --peers N [--seconds S] | link-load --games N [--seconds S] [--pace MS] | link-load --serve S";
 constexpr std::uint64_t defaultSeconds = 10;
 constexpr std::uint64_t longestRunSeconds = 86'400;
 constexpr std::uint64_t mostPeers = 1000;
 constexpr std::uint64_t mostGames = 500;
+constexpr std::uint64_t longestPaceMs = 60'000;
 constexpr std::uint64_t pingIntervalMs = 25;
 
 struct Options {
     std::uint64_t peers = 0;  // 0: serve, or games
     std::uint64_t games = 0;
+    std::uint64_t paceMs = 0;
     std::uint64_t seconds = defaultSeconds;
 };
 
@@ -48,6 +54,7 @@ Options readOptions(int argc, char** argv)
     Options options;
     bool serve = false;
     bool seconds = false;
+    bool pace = false;
     for (int i = 1; i < argc; i += 2) {
         const std::string_view name = argv[i];
         requireValid(i + 1 < argc);
@@ -55,6 +62,9 @@ Options readOptions(int argc, char** argv)
             options.peers = readToolNumber(argv[i + 1], 1, mostPeers);
         } else if (name == "--games") {
             options.games = readToolNumber(argv[i + 1], 1, mostGames);
+        } else if (name == "--pace") {
+            options.paceMs = readToolNumber(argv[i + 1], 0, longestPaceMs);
+            pace = true;
         } else if (name == "--seconds") {
             options.seconds = readToolNumber(argv[i + 1], 1, longestRunSeconds);
             seconds = true;
@@ -66,7 +76,8 @@ Options readOptions(int argc, char** argv)
         }
     }
     // Exactly one of the three modes.
-    requireValid(int{serve} + int{options.peers > 0} + int{options.games > 0} == 1 && !(serve && seconds));
+    requireValid(int{serve} + int{options.peers > 0} + int{options.games > 0} == 1 && !(serve && seconds) &&
+                 (options.games > 0 || !pace));
     return options;
 }
 
@@ -134,10 +145,13 @@ int games(LinkHost& host, const Options& options, const TlsCredentials& credenti
     joinLoadPeers(run, settings, credentials);
     std::printf("joined %zu\nrefused %zu\n", run.joined, run.refused);
     LoadGamesRun played;
+    played.paceMs = options.paceMs;
     const std::int64_t start = platform::monotonicMicros();
     const std::int64_t cpuBefore = platform::threadCpuMicros(host.thread);
+    const std::int64_t rulesBefore = platform::threadCpuMicros(host.rules.thread);
     const bool answered = playLoadGames(host, run, played, SIZE_MAX, options.seconds);
     const std::int64_t cpuAfter = platform::threadCpuMicros(host.thread);
+    const std::int64_t rulesAfter = platform::threadCpuMicros(host.rules.thread);
     const double seconds = static_cast<double>(platform::monotonicMicros() - start) / 1e6;
     takeLinkEvents();
     std::size_t finished = 0;
@@ -147,6 +161,8 @@ int games(LinkHost& host, const Options& options, const TlsCredentials& credenti
                 answered ? "" : ", SOME LOST", seconds > 0 ? static_cast<double>(played.answered) / seconds : 0.0);
     printRoundTrips(played.roundTripsMicros);
     printCpu(cpuAfter - cpuBefore, seconds, "play");
+    std::printf("rules thread CPU %.1f ms (the rules helper program's own time not counted)\n",
+                millis(rulesAfter - rulesBefore));
     run.peers.clear();
     return answered && run.refused == 0 ? 0 : 1;
 }
