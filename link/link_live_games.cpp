@@ -105,7 +105,8 @@ EngineRequest rulesRequest(const LiveGame& game)
 void finishNewGame(LinkHost& host, LiveGame game, const std::array<std::int64_t, 3>& times)
 {
     game.turnStartTick = platform::clockMillis(host.clock);
-    LiveGame& stored = host.liveGames[game.id] = std::move(game);
+    const std::int32_t id = game.id;
+    LiveGame& stored = host.liveGames[id] = std::move(game);
     for (std::size_t seat = 0; seat < 2; ++seat) {
         LinkPeer* peer = findJoinedPeer(host, stored.seats[seat]);
         if (peer == nullptr) continue;
@@ -123,7 +124,8 @@ void completePending(LinkHost& host, PendingGame& pending, bool valid)
         if (valid) finishNewGame(host, std::move(pending.game), pending.times);
     } else if (valid) {
         pending.game.turnStartTick = platform::clockMillis(host.clock);
-        LiveGame& stored = host.liveGames[pending.game.id] = std::move(pending.game);
+        const std::int32_t id = pending.game.id;
+        LiveGame& stored = host.liveGames[id] = std::move(pending.game);
         onLiveGameChanged(host, stored);
     } else if (LinkPeer* mover = findJoinedPeer(host, pending.moverPeer)) {
         sendFrame(*mover, "NOTE illegal");

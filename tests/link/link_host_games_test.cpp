@@ -190,7 +190,8 @@ TEST_F(LinkGamesTest, AMoveTooLateLosesOnTimeAndAnIncrementAloneIsNoClock)
     seatPlayers();
     startGame(41, GameKind::Chess, "1 0 0");
     play(41, 0, 0, "d2d4");
-    // The flag has fallen when the move arrives: the move is dropped and the game ends.
+    // The flag has fallen when the move arrives: the move is dropped and the game ends. (The
+    // host's own pass may find the fallen flag first; the move then gets the final STATE again.)
     advanceClockMs(1000);
     ASSERT_TRUE(sendPayload(seat(1).peer, "MOVE 41 1 d7d5"));
     const GameLine late = nextLine(seat(1).peer);
@@ -198,6 +199,13 @@ TEST_F(LinkGamesTest, AMoveTooLateLosesOnTimeAndAnIncrementAloneIsNoClock)
     EXPECT_EQ(late.result, firstWins);
     EXPECT_EQ(late.reason, endTimeForfeit);
     EXPECT_EQ(nextLine(seat(0).peer).revision, late.revision);
+    ASSERT_TRUE(sendPayload(seat(1).peer, "PING 7"));
+    for (std::string reply; reply != "PONG 7";) {
+        reply = nextReply(seat(1).peer).value_or("PONG 7");
+        if (reply != "PONG 7") {
+            EXPECT_EQ(readGameLine(reply).revision, late.revision);
+        }
+    }
 
     // Long turns, though shorter than the host's patience with a silent peer.
     const GameLine untimed = startGame(42, GameKind::Chess, "0 5 0");
