@@ -3,7 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "link/link_host_hooks.h"
+#include "link/link_feed.h"
 #include "link/link_host_thread.h"
 #include "platform/crypto/crypto_basics.h"
 
@@ -77,6 +77,7 @@ bool startHost(LinkHost& host)
     }
     host.threadFailure = nullptr;
     host.lastPingTick = platform::clockMillis(host.clock);
+    startRulesWorker(host.rules, host.engine, host.commandEvent);
     host.running = 1;
     host.thread = std::thread(hostNetworkLoop, std::ref(host));
     return true;
@@ -117,6 +118,9 @@ void teardownHost(LinkHost& host)
     host.deltaCache.clear();
     host.deltaCacheRevision = -1;
     host.changedGames.clear();
+    // The worker ends after the query it runs, then the engine is the host's again.
+    stopRulesWorker(host.rules);
+    host.pendingGames.clear();
     stopEngineProcess(host.engine.fairy);
     host.engine.fairyVariant = -1;
     platform::closeWakeEvent(host.commandEvent);

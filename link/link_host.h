@@ -5,6 +5,7 @@
 // LinkEvents and the published peer list.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,9 @@
 #include "core/engine_process.h"
 #include "link/host_certificate.h"
 #include "link/invitation_secrets.h"
+#include "link/link_framing.h"
 #include "link/link_live_game.h"
+#include "link/link_rules_worker.h"
 #include "link/link_types.h"
 #include "link/tls_channel.h"
 #include "platform/monotonic_clock.h"
@@ -58,6 +61,7 @@ struct LinkPeer {
     std::int32_t pagePolicy = 0;
     std::uint64_t lastSyncTick = 0;
     std::uint64_t lastResyncTick = 0;
+    std::uint8_t resyncPending = 0; // a RESYNC asked for too soon, served when its window opens
 };
 
 // The identity of a peer that left, kept so that it can come back with RESUME.
@@ -90,6 +94,17 @@ struct PeerInfo {
 // Why the last start failed. The network library needs no start on this platform, so
 // NetworkLibrary is never reported here.
 enum class HostFailure : std::int32_t { None = 0, NetworkLibrary = 1, Certificate = 2, Listen = 3 };
+
+// A game change waiting for the rules service: a new game, or a move whose position is not yet
+// known. The game in liveGames stays as it was until the answer; actions on it wait here.
+struct PendingGame {
+    std::uint64_t serial = 0;        // of the rules job whose answer completes it
+    LiveGame game;                   // the game as it is once its position is known
+    bool newGame = false;
+    std::int32_t moverPeer = -1;     // a move's sender, told when the move fails
+    std::array<std::int64_t, 3> times{}; // a new game's base, increment and byoyomi (s), for MATCH
+    std::deque<std::pair<std::int32_t, LinkMessage>> held; // peer id and action, in arrival order
+};
 
 struct PublishedRevision {
     std::int32_t revision = -1;
@@ -124,7 +139,10 @@ struct LinkHost {
     std::deque<std::string> commandQueue;
     std::vector<PeerInfo> peerList;     // the joined peers as last published
     std::map<std::int32_t, LiveGame> liveGames;
-    EngineContext engine;               // the host's own rules queries
+    EngineContext engine;               // the host's own rules queries; the rules worker's while it runs
+    RulesWorker rules;
+    std::map<std::int32_t, PendingGame> pendingGames; // by game id
+    std::uint64_t nextRulesSerial = 1;
     LivePolicy livePolicy = LivePolicy::Nobody;
     std::atomic<std::uint8_t> localOnly{1}; // listen on 127.0.0.1 only; takes effect at the next start
     std::set<std::int32_t> changedGames;

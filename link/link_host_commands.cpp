@@ -8,7 +8,8 @@
 #include "core/text_util.h"
 #include "link/invitation_secrets.h"
 #include "link/link_codecs.h"
-#include "link/link_host_hooks.h"
+#include "link/link_feed.h"
+#include "link/link_live_games.h"
 #include "platform/crypto/crypto_basics.h"
 
 namespace {

@@ -4,7 +4,9 @@
 #include "link/invitation_secrets.h"
 #include "link/link_codecs.h"
 #include "link/link_events.h"
-#include "link/link_host_hooks.h"
+#include "link/link_feed.h"
+#include "link/link_live_games.h"
+#include "link/link_mirror.h"
 #include "platform/crypto/crypto_basics.h"
 
 namespace {

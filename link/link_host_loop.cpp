@@ -4,10 +4,11 @@
 #include <array>
 #include <limits>
 
-#include "core/rules_service.h"
 #include "link/link_codecs.h"
 #include "link/link_events.h"
-#include "link/link_host_hooks.h"
+#include "link/link_feed.h"
+#include "link/link_live_games.h"
+#include "link/link_mirror.h"
 #include "platform/crypto/crypto_basics.h"
 
 namespace {
@@ -27,20 +28,6 @@ constexpr std::size_t historyLength = 8;
 std::uint64_t since(std::uint64_t now, std::uint64_t tick)
 {
     return now > tick ? now - tick : 0;
-}
-
-// A first rules query, so that the variant engine is up before the first game needs it.
-void warmUpRules(LinkHost& host)
-{
-    EngineRequest request;
-    request.kind = static_cast<std::int32_t>(GameKind::Chess);
-    try {
-        queryPositionState(host.engine, request);
-    } catch (const std::exception&) {
-        // The next query starts the program again.
-        stopEngineProcess(host.engine.fairy);
-        host.engine.fairyVariant = -1;
-    }
 }
 
 // The queued commands, and the newest published revision into the history. Returns that revision.
@@ -158,6 +145,8 @@ int hostWaitMs(const LinkHost& host, std::uint64_t now)
     std::int64_t wait = longestWaitMs;
     for (const auto& [id, game] : host.liveGames) {
         if (game.result != GameResult::Running || game.clocksOn == 0 || game.moves.empty()) continue;
+        // A move waiting for its position arrived in time: no flag falls meanwhile.
+        if (host.pendingGames.count(id) != 0) continue;
         const std::size_t side = game.position.sideToMove == 1 ? 1 : 0;
         const std::int64_t elapsed = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(game.turnStartTick);
         const std::int64_t left = game.clockMs[side] + game.byoyomiMs - elapsed;
@@ -194,6 +183,7 @@ void runHostPass(LinkHost& host, const std::vector<std::uint8_t>& readable)
     std::deque<std::string> commands;
     const std::int32_t publishedRevision = takeCommands(host, commands);
     for (const std::string& line : commands) runHostCommand(host, line);
+    applyRulesAnswers(host);
     acceptPeers(host);
 
     // Peers accepted just now were not in the wait and are read from the next pass on.
@@ -203,6 +193,7 @@ void runHostPass(LinkHost& host, const std::vector<std::uint8_t>& readable)
         checkPeerTimers(peer, platform::clockMillis(host.clock));
         if (peer.joined != 0 && peer.closing == 0) {
             if (!peer.pageText.empty()) sendTourPages(host, peer);
+            serveDueResync(host, peer);
             if (publishedRevision >= 0 && publishedRevision != peer.tourRevision) syncTourney(host, peer);
         }
         flushPeer(peer);
@@ -223,7 +214,6 @@ void runHostPass(LinkHost& host, const std::vector<std::uint8_t>& readable)
 void hostNetworkLoop(LinkHost& host)
 {
     try {
-        warmUpRules(host);
         std::vector<platform::SocketWait> waits;
         std::vector<std::uint8_t> readable;
         while (host.stopRequested.load() == 0) {

@@ -7,7 +7,9 @@
 
 #include "link/link_codecs.h"
 #include "link/link_events.h"
-#include "link/link_host_hooks.h"
+#include "link/link_feed.h"
+#include "link/link_live_games.h"
+#include "link/link_mirror.h"
 
 namespace {
 

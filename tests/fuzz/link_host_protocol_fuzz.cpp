@@ -2,8 +2,11 @@
 // sends them. The input's first byte sets the scene (joined or not, its role, a full host);
 // the rest is the messages, separated by NUL bytes, in which "@code" stands for a valid
 // invitation code, "@token" for a resume token the host keeps and "@holder" for the token of
-// another joined peer. Whatever comes, the host stays within its limits, sends only messages
-// of its own catalogue, ends every refusal with the connection, and keeps names clean.
+// another joined peer. The peer plays side 0 of a running checkers game 3 of the tournament
+// (players 4 and 5) against the other joined peer, and the host holds a published tournament
+// text. Whatever comes, the host stays within its limits, sends only messages of its own
+// catalogue, ends every refusal with the connection, keeps names clean, and the game only ever
+// grows by legal moves.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "link/link_codecs.h"
 #include "link/link_events.h"
 #include "link/link_host_thread.h"
+#include "link/link_live_games.h"
 #include "platform/monotonic_clock.h"
 #include "tests/support/link_channels.h"
 
@@ -24,7 +28,10 @@ struct Scene {
     ChannelPair pair; // pair.server becomes the peer's channel for a run, pair.client reads what it sent
     std::string keptToken;
     std::string holderToken;
+    LiveGame game; // as each run starts
 };
+
+constexpr std::int32_t gameId = 3;
 
 Scene& sharedScene()
 {
@@ -38,6 +45,17 @@ Scene& sharedScene()
         newSessionSecrets(made->host.secrets, made->host.clock);
         made->keptToken = toHex(randomBytes(16));
         made->holderToken = randomBytes(16);
+        LiveGame& game = made->game;
+        game.id = gameId;
+        game.kind = GameKind::Checkers;
+        game.players = {4, 5};
+        game.seats = {7, 800};
+        game.clockMs = {60'000, 60'000};
+        game.byoyomiMs = 5000;
+        game.clocksOn = 1;
+        // Checkers is answered in process: no helper program is started.
+        if (!validateLiveGame(made->host, game)) std::abort();
+        made->host.livePolicy = LivePolicy::Everyone;
         return made;
     }();
     return *scene;
@@ -99,6 +117,16 @@ void checkReplies(Scene& scene, const LinkPeer& peer)
     if (denied && peer.closing == 0) std::abort();
 }
 
+// The game changed only by legal moves of the rules service, each raising the revision.
+void checkGame(const Scene& scene)
+{
+    const auto found = scene.host.liveGames.find(gameId);
+    if (found == scene.host.liveGames.end()) std::abort();
+    const LiveGame& game = found->second;
+    if (game.moves.size() > 1 || game.revision < static_cast<std::int32_t>(game.moves.size())) std::abort();
+    if (game.drawOffer < -1 || game.drawOffer > 1) std::abort();
+}
+
 void checkEvents(const LinkPeer& peer)
 {
     for (const LinkEvent& event : takeLinkEvents()) {
@@ -121,6 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     takeLinkEvents();
     host.addressMap.clear();
     host.resumeMap.assign(1, ResumeEntry{scene.keptToken, 900, 1, 5, 3, u"kept", 2'000'000'000});
+    host.liveGames.clear();
+    host.liveGames.emplace(gameId, scene.game);
+    host.changedGames.clear();
+    host.history.assign(1, PublishedRevision{1, "tovrin-tournament 2\nname Open\n"});
 
     // A full host of record-only peers, and one joined peer whose token can be taken over.
     if ((mode & 0x10) != 0) {
@@ -167,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkReplies(scene, peer);
     checkEvents(peer);
+    checkGame(scene);
 
     scene.pair.server = std::move(peer.tls);
     host.peers.clear();

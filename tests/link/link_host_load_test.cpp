@@ -1,13 +1,15 @@
 // A full host under load, over real loopback connections and the real TLS channel: 152
-// computers joined at once, each pinging, one of them no longer reading. Only correctness is
-// checked here; the timing figures come from the link-load tool.
+// computers joined at once, each pinging, one of them no longer reading; 152 players in 76
+// games at once. Only correctness is checked here; the timing figures come from the link-load tool.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/link_games_fixture.h"
 #include "tests/support/link_host_fixture.h"
 #include "tests/support/link_load.h"
+#include "tests/support/link_load_games.h"
 
 namespace {
 
@@ -59,6 +61,31 @@ TEST_F(LinkHostLoadTest, FullHostAnswersEveryPingWhileOnePeerStopsReading)
     EXPECT_FALSE(handshakePeer(refused, clientCredentials, pin()));
     EXPECT_TRUE(refused.ended);
     EXPECT_EQ(messageField(ask(newcomer.peer, "PING 1"), 0), "PONG");
+}
+
+using LinkHostGamesLoadTest = LinkGamesTest;
+
+TEST_F(LinkHostGamesLoadTest, SeventySixGamesAmongAFullHostAnswerEveryMove)
+{
+    LoadSettings settings;
+    settings.port = port();
+    settings.pin = pin();
+    settings.codes = {code(LinkRole::Player), code(LinkRole::Player), code(LinkRole::Player)};
+    settings.peers = fullHost;
+    LoadRun run;
+    joinLoadPeers(run, settings, clientCredentials);
+    ASSERT_EQ(run.joined, fullHost);
+
+    // Two rounds: the second game under each id replaces the first, ended one.
+    LoadGamesRun games;
+    EXPECT_TRUE(playLoadGames(*host, run, games, 2, 0));
+    EXPECT_EQ(games.games.size(), fullHost / 2);
+    EXPECT_EQ(games.answered, 2 * games.games.size() * loadGameScript.size());
+    for (const LoadGame& game : games.games) {
+        EXPECT_EQ(game.rounds, 2u) << game.id;
+        EXPECT_EQ(game.lastResult, 3) << game.id;
+        EXPECT_EQ(game.lastReason, endFivefoldRepetition) << game.id;
+    }
 }
 
 } // namespace

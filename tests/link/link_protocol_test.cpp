@@ -47,14 +47,25 @@ TEST_F(LinkProtocolTest, UnknownVerbsAndWrongFieldCountsGetNoteUnknown)
     };
     for (const char* payload : unknown) EXPECT_EQ(ask(peer.peer, payload), "NOTE unknown") << payload;
 
-    // Verbs the live games, the mirror and the feed take are passed on, not refused: nothing
-    // comes back before the answer to the next PING.
+    // Verbs the live games, the mirror and the feed take are passed on, not refused as unknown:
+    // what they answer on a host with no game and the policy Nobody, then the next PING's answer.
+    struct Passed {
+        const char* payload;
+        const char* reply; // empty: nothing before the PONG
+    };
+    const Passed passed[] = {
+        {"RESYNC", ""},        {"RESYNC\n", ""},      {"GRID 1", "NOTE refused"}, {"GRID 7", "NOTE refused"},
+        {"WATCH 5", "NOTE refused"}, {"WATCH -2", ""}, {"MOVE 7 12 e2e4", ""},    {"MOVE", ""},
+        {"RESIGN 1 0", ""},    {"DRAW 1 0", ""},      {"CLAIM 1 0", ""},         {"DECLARE 1 0", ""},
+    };
     int probe = 0;
-    for (const char* payload : {"RESYNC", "RESYNC\n", "GRID 1", "GRID 7", "WATCH 5", "WATCH -2", "MOVE 7 12 e2e4",
-                                "MOVE", "RESIGN 1 0", "DRAW 1 0", "CLAIM 1 0", "DECLARE 1 0"}) {
-        ASSERT_TRUE(sendPayload(peer.peer, payload));
+    for (const Passed& p : passed) {
+        ASSERT_TRUE(sendPayload(peer.peer, p.payload));
+        if (*p.reply != '\0') {
+            EXPECT_EQ(nextReply(peer.peer), p.reply) << p.payload;
+        }
         const std::string ping = "PING " + std::to_string(++probe);
-        EXPECT_EQ(ask(peer.peer, ping), "PONG " + std::to_string(probe)) << payload;
+        EXPECT_EQ(ask(peer.peer, ping), "PONG " + std::to_string(probe)) << p.payload;
     }
 }
 

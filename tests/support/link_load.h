@@ -62,23 +62,33 @@ inline void joinLoadPeers(LoadRun& run, const LoadSettings& settings, const TlsC
     }
 }
 
-// Sends what the peer has and takes every message that has arrived: PONGs to its PINGs are
-// timed, the host's PINGs answered. The answers go out without reading again, so nothing
-// received is left undecrypted until the socket next wakes the poll.
-inline void readLoadPeer(LoadRun& run, LoadPeer& load)
+// Sends what the peer has and hands every message that has arrived to take, answering the host's
+// PINGs itself. The answers go out without reading again, so nothing received is left
+// undecrypted until the socket next wakes the poll.
+template <typename Take>
+void readArrivedMessages(TestPeer& peer, Take take)
 {
-    pumpPeer(load.peer);
-    tlsDecrypt(load.peer.tls);
+    pumpPeer(peer);
+    tlsDecrypt(peer.tls);
     std::string payload;
-    while (takeFrame(load.peer.tls.plainIn, payload) == frameTaken) {
+    while (takeFrame(peer.tls.plainIn, payload) == frameTaken) {
         if (payload.starts_with("PING ")) {
-            tlsEncrypt(load.peer.tls, framePayload("PONG " + messageField(payload, 1)));
-        } else if (payload.starts_with("PONG ")) {
-            ++load.answered;
-            run.roundTripsMicros.push_back(platform::monotonicMicros() - numberField(payload, 1));
+            tlsEncrypt(peer.tls, framePayload("PONG " + messageField(payload, 1)));
+        } else {
+            take(payload);
         }
     }
-    sendWithoutReading(load.peer);
+    sendWithoutReading(peer);
+}
+
+// PONGs to the peer's own PINGs are timed.
+inline void readLoadPeer(LoadRun& run, LoadPeer& load)
+{
+    readArrivedMessages(load.peer, [&](const std::string& payload) {
+        if (!payload.starts_with("PONG ")) return;
+        ++load.answered;
+        run.roundTripsMicros.push_back(platform::monotonicMicros() - numberField(payload, 1));
+    });
 }
 
 inline bool pingsDone(const LoadPeer& load, const LoadSettings& settings, std::uint64_t endMs, std::uint64_t now)
