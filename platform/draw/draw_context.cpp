@@ -1,9 +1,8 @@
 #include "platform/draw/draw_context.h"
 
-#include <cairo-tee.h>
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/draw/cairo_surface.h"
@@ -33,7 +32,58 @@ double radians(double degrees)
 {
     return degrees * std::numbers::pi / 180.0;
 }
+
+// The device box around a box in user units.
+DrawBox deviceBox(cairo_t* cr, DrawBox box)
+{
+    constexpr double huge = std::numeric_limits<double>::infinity();
+    DrawBox device{huge, huge, -huge, -huge};
+    for (const double x : {box.x0, box.x1})
+        for (const double y : {box.y0, box.y1}) {
+            double dx = x;
+            double dy = y;
+            cairo_user_to_device(cr, &dx, &dy);
+            device = {std::min(device.x0, dx), std::min(device.y0, dy), std::max(device.x1, dx),
+                      std::max(device.y1, dy)};
+        }
+    return device;
+}
+
+// The box, in user units, of the current path's points.
+DrawBox pathBox(cairo_t* cr)
+{
+    DrawBox box;
+    cairo_path_extents(cr, &box.x0, &box.y0, &box.x1, &box.y1);
+    return box;
+}
+
+void trackPath(DrawContextState& state, double reach)
+{
+    if (!state.tracked || !cairo_has_current_point(state.cr)) return;
+    const DrawBox box = pathBox(state.cr);
+    trackDrawn(state, {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach}, 0);
+}
 } // namespace
+
+void trackDrawn(DrawContextState& state, DrawBox box, double pad)
+{
+    if (!state.tracked) return;
+    cairo_t* cr = state.cr;
+    const DrawBox device = deviceBox(cr, box);
+    // Nothing lands outside the clip (which also ends at the target's edges).
+    DrawBox clip;
+    cairo_clip_extents(cr, &clip.x0, &clip.y0, &clip.x1, &clip.y1);
+    const DrawBox limit = deviceBox(cr, clip);
+    const DrawBox cut{std::max(device.x0 - pad, limit.x0), std::max(device.y0 - pad, limit.y0),
+                      std::min(device.x1 + pad, limit.x1), std::min(device.y1 + pad, limit.y1)};
+    if (!(cut.x0 < cut.x1) || !(cut.y0 < cut.y1)) return;
+    DrawBox& drawn = state.drawn;
+    if (!(drawn.x0 < drawn.x1))
+        drawn = cut;
+    else
+        drawn = {std::min(drawn.x0, cut.x0), std::min(drawn.y0, cut.y0), std::max(drawn.x1, cut.x1),
+                 std::max(drawn.y1, cut.y1)};
+}
 
 void DrawContextRelease::operator()(DrawContextState* state) const
 {
@@ -42,7 +92,6 @@ void DrawContextRelease::operator()(DrawContextState* state) const
     cairo_destroy(state->cr);
     cairo_surface_flush(state->surface);
     cairo_surface_destroy(state->surface);
-    if (state->recording) cairo_surface_destroy(state->recording);
     delete state;
 }
 
@@ -58,38 +107,26 @@ DrawContext openDrawContext(PixelImage& target)
 
 DrawContext openTrackedDrawContext(PixelImage& target)
 {
-    DrawContext context;
-    context.state.reset(new DrawContextState);
-    context.state->surface = wrapPixels(target);
-    // Every operation goes to the target and, as a record, to the recording surface; text is laid
-    // out with the target's font options, so it looks as on an ordinary context.
-    cairo_surface_t* tee = cairo_tee_surface_create(context.state->surface);
-    context.state->recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-    cairo_tee_surface_add(tee, context.state->recording);
-    context.state->cr = cairo_create(tee);
-    cairo_surface_destroy(tee);
-    cairo_set_antialias(context.state->cr, CAIRO_ANTIALIAS_GRAY);
+    // Each operation adds the box it may touch, worked out from its path, image or text: cheap next
+    // to recording the operations and measuring their ink afterwards, and never smaller.
+    DrawContext context = openDrawContext(target);
+    context.state->tracked = true;
     return context;
 }
 
 bool drawnExtent(DrawContext& context, DrawnExtent& extent)
 {
     extent = DrawnExtent{};
-    if (!context.state->recording) return false;
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    cairo_recording_surface_ink_extents(context.state->recording, &x, &y, &width, &height);
-    if (!(width > 0) || !(height > 0)) return false;
+    const DrawBox& drawn = context.state->drawn;
+    if (!context.state->tracked || !(drawn.x0 < drawn.x1) || !(drawn.y0 < drawn.y1)) return false;
     // Out to whole pixels, and one more for anti-aliased edges.
-    const double left = std::floor(x) - 1;
-    const double top = std::floor(y) - 1;
+    const double left = std::floor(drawn.x0) - 1;
+    const double top = std::floor(drawn.y0) - 1;
     const double limit = 1 << 30;
     extent.x = static_cast<int>(std::clamp(left, -limit, limit));
     extent.y = static_cast<int>(std::clamp(top, -limit, limit));
-    extent.width = static_cast<int>(std::clamp(std::ceil(x + width) + 1 - left, 0.0, limit));
-    extent.height = static_cast<int>(std::clamp(std::ceil(y + height) + 1 - top, 0.0, limit));
+    extent.width = static_cast<int>(std::clamp(std::ceil(drawn.x1) + 1 - left, 0.0, limit));
+    extent.height = static_cast<int>(std::clamp(std::ceil(drawn.y1) + 1 - top, 0.0, limit));
     return true;
 }
 
@@ -226,6 +263,7 @@ void addArc(DrawContext& context, double cx, double cy, double r, double startDe
 void fillPath(DrawContext& context, std::uint32_t argb, FillRule rule, bool keepPath)
 {
     cairo_t* cr = context.state->cr;
+    trackPath(*context.state, 0);
     setSource(cr, argb);
     cairo_set_fill_rule(cr, cairoRule(rule));
     if (keepPath)
@@ -237,6 +275,9 @@ void fillPath(DrawContext& context, std::uint32_t argb, FillRule rule, bool keep
 void strokePath(DrawContext& context, std::uint32_t argb, double width, LineCap cap, LineJoin join, bool keepPath)
 {
     cairo_t* cr = context.state->cr;
+    // A mitred corner reaches out at most the miter limit times half the width.
+    const double miter = join == LineJoin::Miter ? std::max(1.0, cairo_get_miter_limit(cr)) : 1.0;
+    trackPath(*context.state, 0.5 * std::abs(width) * miter);
     setSource(cr, argb);
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
@@ -247,6 +288,47 @@ void strokePath(DrawContext& context, std::uint32_t argb, double width, LineCap 
         cairo_stroke(cr);
 }
 
+void strokePathAround(DrawContext& context, const std::function<void()>& trace, DrawBox hole, std::uint32_t argb,
+                      double width, LineCap cap, LineJoin join)
+{
+    // Below this many hole pixels the three extra strokes cost more than the empty inside.
+    constexpr double bandedHolePixels = 256.0 * 256.0;
+    constexpr double deviceLimit = 1.0e6;
+    cairo_t* cr = context.state->cr;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const DrawBox device = deviceBox(cr, hole);
+    // Whole pixels inside the hole: the stroke gives them no coverage.
+    const DrawBox inside{std::ceil(device.x0), std::ceil(device.y0), std::floor(device.x1), std::floor(device.y1)};
+    const bool banded = matrix.xy == 0 && matrix.yx == 0 && hole.x0 < hole.x1 && hole.y0 < hole.y1 &&
+                        inside.x0 > -deviceLimit && inside.y0 > -deviceLimit && inside.x1 < deviceLimit &&
+                        inside.y1 < deviceLimit && inside.x0 < inside.x1 && inside.y0 < inside.y1 &&
+                        (inside.x1 - inside.x0) * (inside.y1 - inside.y0) >= bandedHolePixels;
+    if (!banded) {
+        trace();
+        strokePath(context, argb, width, cap, join);
+        return;
+    }
+    // Above, below, left and right of the hole, in device pixels; they meet on whole pixels, so
+    // each pixel is composited once, as by one stroke.
+    constexpr double far = 2 * deviceLimit;
+    const DrawBox bands[4] = {{-far, -far, far, inside.y0},
+                              {-far, inside.y1, far, far},
+                              {-far, inside.y0, inside.x0, inside.y1},
+                              {inside.x1, inside.y0, far, inside.y1}};
+    for (const DrawBox& band : bands) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &matrix);
+        trace();
+        strokePath(context, argb, width, cap, join);
+        cairo_restore(cr);
+    }
+}
+
 void fillPathLinearGradient(DrawContext& context, DrawPoint from, DrawPoint to, std::uint32_t fromArgb,
                             std::uint32_t toArgb, FillRule rule)
 {
@@ -255,6 +337,7 @@ void fillPathLinearGradient(DrawContext& context, DrawPoint from, DrawPoint to, 
     addStop(pattern, 0, fromArgb);
     addStop(pattern, 1, toArgb);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    trackPath(*context.state, 0);
     cairo_set_source(cr, pattern);
     cairo_set_fill_rule(cr, cairoRule(rule));
     cairo_fill(cr);
@@ -264,6 +347,9 @@ void fillPathLinearGradient(DrawContext& context, DrawPoint from, DrawPoint to, 
 void clearDrawTarget(DrawContext& context, std::uint32_t argb)
 {
     cairo_t* cr = context.state->cr;
+    DrawBox clip;
+    cairo_clip_extents(cr, &clip.x0, &clip.y0, &clip.x1, &clip.y1);
+    trackDrawn(*context.state, clip, 0);
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     setSource(cr, argb);
@@ -276,6 +362,7 @@ void drawImage(DrawContext& context, const PixelImage& image, double x, double y
 {
     if (image.width < 1 || image.height < 1 || w <= 0 || h <= 0 || opacity <= 0) return;
     cairo_t* cr = context.state->cr;
+    trackDrawn(*context.state, {x, y, x + w, y + h}, 0);
     // Cairo only reads a source surface, so borrowing the const image's pixels is safe.
     cairo_surface_t* source = wrapPixels(const_cast<PixelImage&>(image));
     cairo_save(cr);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/draw/pixel_image.h"
@@ -79,6 +80,19 @@ void addArc(DrawContext& context, double cx, double cy, double r, double startDe
 void fillPath(DrawContext& context, std::uint32_t argb, FillRule rule, bool keepPath = false);
 void strokePath(DrawContext& context, std::uint32_t argb, double width, LineCap cap, LineJoin join,
                 bool keepPath = false);
+// A box in user units, corners (x0, y0) and (x1, y1).
+struct DrawBox {
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+};
+// Strokes the path `trace` builds, like strokePath, where `hole` is a box inside the outline that
+// the stroke does not reach. Cairo composites a stroke over its whole bounding box, the empty
+// inside too; around a big hole the outline is stroked in four bands that leave the hole out,
+// which gives the same pixels. `trace` may be called once per band.
+void strokePathAround(DrawContext& context, const std::function<void()>& trace, DrawBox hole, std::uint32_t argb,
+                      double width, LineCap cap, LineJoin join);
 // Fills the path with a linear gradient between two points, repeated beyond them.
 void fillPathLinearGradient(DrawContext& context, DrawPoint from, DrawPoint to, std::uint32_t fromArgb,
                             std::uint32_t toArgb, FillRule rule);

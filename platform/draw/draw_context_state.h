@@ -14,12 +14,17 @@ namespace platform {
 struct DrawContextState {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
-    // A tracked context also records everything it draws, to tell where it drew.
-    cairo_surface_t* recording = nullptr;
+    // A tracked context keeps a device box around everything it drew (drawn once x0 < x1).
+    bool tracked = false;
+    DrawBox drawn;
     // Text shaping state, made on first use of text and reused by every text call.
     PangoContext* pango = nullptr;
     PangoLayout* layout = nullptr;
 };
+
+// Adds what a drawing operation may touch, the box in user units (grown by `pad` device pixels and
+// cut to the clip), to a tracked context's drawn box.
+void trackDrawn(DrawContextState& state, DrawBox box, double pad);
 
 // Prepares the context's text state for one call: the current transform, the language, and the
 // shared layout with the text and every option set afresh.

@@ -248,6 +248,17 @@ void showLayout(DrawContext& context, PangoLayout* layout, double x, double y, s
     cairo_t* cr = context.state->cr;
     cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                           (argb >> 24) / 255.0);
+    if (context.state->tracked) {
+        PangoRectangle ink;
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, &ink, &logical);
+        const auto unit = [](int value) { return static_cast<double>(value) / PANGO_SCALE; };
+        const DrawBox box{x + unit(std::min(ink.x, logical.x)), y + unit(std::min(ink.y, logical.y)),
+                          x + unit(std::max(ink.x + ink.width, logical.x + logical.width)),
+                          y + unit(std::max(ink.y + ink.height, logical.y + logical.height))};
+        // Hinting may move a glyph's ink a pixel from where the layout measures it.
+        trackDrawn(*context.state, box, 2);
+    }
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
     cairo_new_path(cr);

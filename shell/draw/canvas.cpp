@@ -83,9 +83,16 @@ void strokeRect(float x, float y, float w, float h, std::uint32_t colour, float 
 {
     if (!currentCanvas) return;
     auto& context = currentCanvas->context;
-    platform::beginPath(context);
-    platform::addRectangle(context, x, y, w, h);
-    platform::strokePath(context, toArgb(colour, alpha), penWidth, LineCap::Flat, LineJoin::Miter);
+    // The pen reaches half its width inside the outline.
+    const double reach = 0.5 * std::abs(penWidth);
+    platform::strokePathAround(
+        context,
+        [&] {
+            platform::beginPath(context);
+            platform::addRectangle(context, x, y, w, h);
+        },
+        {x + reach, y + reach, x + w - reach, y + h - reach}, toArgb(colour, alpha), penWidth, LineCap::Flat,
+        LineJoin::Miter);
     keepCanvasStatus(*currentCanvas);
 }
 

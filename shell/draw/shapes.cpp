@@ -1,5 +1,8 @@
 #include "shell/draw/shapes.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "shell/draw/canvas.h"
 
 namespace {
@@ -42,8 +45,12 @@ void strokeChamferedRect(float x, float y, float w, float h, std::uint32_t colou
 {
     if (!currentCanvas) return;
     auto& context = currentCanvas->context;
-    traceChamfer(context, x, y, w, h, chamfer);
-    platform::strokePath(context, toArgb(colour, alpha), penWidth, platform::LineCap::Flat, platform::LineJoin::Miter);
+    // Inside the chamfers and half the pen in from the sides, nothing of the outline lands.
+    const double reach = 0.5 * std::abs(penWidth) + std::max(0.0f, chamfer);
+    platform::strokePathAround(
+        context, [&] { traceChamfer(context, x, y, w, h, chamfer); },
+        {x + reach, y + reach, x + w - reach, y + h - reach}, toArgb(colour, alpha), penWidth, platform::LineCap::Flat,
+        platform::LineJoin::Miter);
     keepCanvasStatus(*currentCanvas);
 }
 
