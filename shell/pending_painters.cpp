@@ -2,8 +2,6 @@
 // "none". The state they share is defined in pending_painters_state.cpp.
 #include "shell/pending_painters.h"
 
-void drawLeaveTournamentDialog() {}
-
 void drawAnalysisPanel() {}
 void drawPracticeBanner() {}
 std::int32_t lessonNumberInGame(std::int32_t)

@@ -13,6 +13,7 @@
 #include "core/game_types.h"
 #include "core/link_client_services.h"
 #include "shell/board_seams.h"
+#include "shell/tournament_seams.h"
 
 // ---- Painters --------------------------------------------------------------------------------
 
@@ -22,7 +23,6 @@ void refreshCandidatePanel();
 void drawLeftPanel();
 void drawGamePanel();
 void drawOverlayScreen();
-void drawLeaveTournamentDialog();
 
 // What the game panel hands over to in its situations: the persona orb's ring at its centre and
 // size, the analysis panel (x 970), the practice banner in place of the move list, the game-over
@@ -57,8 +57,6 @@ extern std::int32_t dropHintReason;
 
 // ---- Screens -----------------------------------------------------------------------------------
 
-// The leave-tournament dialog asking (its reason), 0 none.
-extern std::int32_t tournamentDialog;
 
 // Where the game panel last drew the persona orb: centre, size and lamp state.
 struct OrbPlace {

@@ -11,12 +11,6 @@ bool judgeTrainingMove(std::int32_t) { return true; }
 void findOpeningSlip() {}
 void resetPanelCounters() {}
 
-void setRunAiMatches(bool on)
-{
-    runAiMatches = on ? 1 : 0;
-    if (on) aiMoveWaiting = 0;
-}
-void runTournamentCommand(std::int32_t) {}
 void runLinkTabCommand(CommandId) {}
 
 bool linkClientConnected() { return false; }

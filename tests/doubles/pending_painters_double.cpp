@@ -10,8 +10,6 @@ void record(const char* painter)
 }
 } // namespace
 
-void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
-
 void drawAnalysisPanel() { record("drawAnalysisPanel"); }
 void drawPracticeBanner() { record("drawPracticeBanner"); }
 std::int32_t lessonNumberInGame(std::int32_t lesson) { return lesson + 1; }
@@ -19,7 +17,7 @@ std::int32_t lessonNumberInGame(std::int32_t lesson) { return lesson + 1; }
 
 
 bool isLinkHosting() { return false; }
-bool isLinkClient() { return false; }
+bool isLinkClient() { return serviceReplies.linkClient; }
 std::int32_t linkClientState() { return 0; }
 std::int32_t linkRoundTripMs() { return -1; }
 std::int32_t connectedPeerCount() { return 0; }
