@@ -25,8 +25,7 @@ std::int32_t linkClientRole();
 // Position editor: a palette piece following the pointer.
 extern std::uint8_t paletteDragActive;
 
-// Tournament and spectator screens: the flash of the last entered result, the spectator page turn.
-extern std::int64_t resultFlashTick;   // 0 none
+// Spectator display: the page turn.
 extern std::int64_t spectatorPageTick; // 0 none
 
 // Link: discovery polling, remote moves, shutdown.

@@ -31,11 +31,3 @@ std::int32_t connectedPeerCount()
 {
     return 0;
 }
-bool tournamentOpen()
-{
-    return false;
-}
-bool tournamentUnfinished()
-{
-    return false;
-}

@@ -86,9 +86,3 @@ std::int32_t connectedPeerCount();
 // The side whose draw offer in the Link game waits for an answer, -1 none.
 extern std::int32_t remoteDrawOffer;
 
-// ---- Tournament --------------------------------------------------------------------------------
-
-// A tournament with players is open; it is not started yet or its champion is not decided.
-bool tournamentOpen();
-bool tournamentUnfinished();
-

@@ -11,6 +11,12 @@
 // dropped tournament file, 4 quit the program.
 extern std::int32_t tournamentDialog;
 
+// When the result entered last was entered (its card flashes), 0 none.
+extern std::int64_t resultFlashTick;
+
+// A tournament with players is open; it is not started yet or its champion is not decided.
+bool tournamentOpen();
+bool tournamentUnfinished();
 // One step of the tournament-game hand-off, every 100 ms.
 void tournamentTick();
 // Leaving the current tournament must ask first.

@@ -1,6 +1,7 @@
 // The leave dialog and what opens it: leaving a tournament with unsaved changes (a new one,
 // another file, a dropped file, closing the program) asks first. Also the window's other
-// tournament hooks: opening a dropped file and closing the journal at shutdown.
+// tournament hooks: whether a tournament is open and unfinished, opening a dropped file and
+// closing the journal at shutdown.
 #include <filesystem>
 
 #include "core/text_tables.h"
@@ -16,10 +17,20 @@
 #include "tournament/tourney_placements.h"
 #include "tournament/tourney_state.h"
 
+bool tournamentOpen()
+{
+    return !currentTourney.players.empty();
+}
+
+bool tournamentUnfinished()
+{
+    return currentTourney.started == 0 || championEntrant() < 0;
+}
+
 bool tournamentHasUnsavedChanges()
 {
     if (currentTourney.players.empty()) return false;
-    if (currentTourney.started != 0 && championEntrant() >= 0) return false;
+    if (!tournamentUnfinished()) return false;
     if (followingRemoteTourney != 0 || journalIsOpen()) return false;
     return currentTourney.revision != savedRevision;
 }

@@ -22,5 +22,3 @@ std::int32_t linkClientState() { return 0; }
 std::int32_t linkRoundTripMs() { return -1; }
 std::int32_t connectedPeerCount() { return 0; }
 
-bool tournamentOpen() { return serviceReplies.tournamentOpen; }
-bool tournamentUnfinished() { return serviceReplies.tournamentResumable; }

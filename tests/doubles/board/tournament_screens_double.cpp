@@ -23,6 +23,8 @@ bool openTourneyFile(const std::string& name)
 }
 void closeTournamentJournal() { recordHook("closeTournamentJournal"); }
 void returnToTournamentScreen() { recordHook("returnToTournamentScreen"); }
+bool tournamentOpen() { return serviceReplies.tournamentOpen; }
+bool tournamentUnfinished() { return serviceReplies.tournamentResumable; }
 void drawLeaveTournamentDialog() { serviceCalls.painters.emplace_back("drawLeaveTournamentDialog"); }
 
 // Only the switch itself: restarting the clock and the engine is the game session's work,

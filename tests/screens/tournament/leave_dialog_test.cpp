@@ -68,6 +68,21 @@ TEST_F(LeaveDialog, WhenLeavingAsksFirst)
     }
 }
 
+TEST_F(LeaveDialog, OpenAndUnfinishedForTheMenusResumeButton)
+{
+    EXPECT_FALSE(tournamentOpen());
+    installUnsaved();
+    EXPECT_TRUE(tournamentOpen());
+    EXPECT_TRUE(tournamentUnfinished());
+    ASSERT_TRUE(startTourney(currentTourney));
+    currentResolved.revision = -1;
+    EXPECT_TRUE(tournamentUnfinished());
+    std::mt19937 random(5);
+    playOut(currentTourney, random);
+    currentTourney.revision += 1;
+    EXPECT_FALSE(tournamentUnfinished());
+}
+
 TEST_F(LeaveDialog, AnOpenJournalKeepsTheTournamentSoClosingDoesNotAsk)
 {
     installUnsaved();

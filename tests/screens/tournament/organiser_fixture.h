@@ -50,6 +50,7 @@ protected:
         formatInfoOpen = 0;
         newAiLevel = 2;
         quickSetup = 1;
+        moreSettings = 0;
         tournamentTab = 0;
         tournamentListPage = 0;
         matchesFilter = 0;
