@@ -2,10 +2,15 @@
 // answers "no". Their data is defined in pending_hooks_state.cpp.
 #include "shell/pending_hooks.h"
 
+#include "core/shell_services.h"
 
 void leaveSpectatorScreen() {}
 void pickSpectatorGridBoard(int, int) {}
-void enterSpectatorScreen(std::int32_t) {}
+// No spectator display yet: the organiser stays in front instead of an empty screen.
+void enterSpectatorScreen(std::int32_t)
+{
+    screenState = ScreenState::Tournament;
+}
 void toggleSecondScreen() {}
 std::int32_t linkClientRole() { return 0; }
 

@@ -350,10 +350,11 @@ Ending fixedCommand(std::int32_t n)
     case 0: screenState = ScreenState::Game; return Ending::Repaint;
     case 9: undoLast(); return Ending::Repaint;
     case 12:
-        enterSpectatorScreen(0);
         screenState = ScreenState::Spectator;
         spectatorPageTick = now();
-        if (!fullscreenOn) toggleFullscreen();
+        // The display sets itself up; a program without one keeps the organiser in front.
+        enterSpectatorScreen(0);
+        if (screenState == ScreenState::Spectator && !fullscreenOn) toggleFullscreen();
         return Ending::Repaint;
     case newTourneyLocal:
         if (tournamentHasUnsavedChanges()) {

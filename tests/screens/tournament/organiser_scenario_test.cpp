@@ -52,16 +52,16 @@ protected:
         ASSERT_FALSE(textEntryOpen());
     }
 
-    // Wizard steps 2 and 3: two AI players of level 3, the people, two more AI players, 3 + 2,
-    // start. In a bracket of eight the first seeds meet the last, so AI players meet each other.
-    static void addPlayersAndStart(std::u16string_view people)
+    // Wizard steps 2 and 3: AI players of level 3, the people, more AI players (four AI players in
+    // all), 3 + 2, start.
+    static void addPlayersAndStart(int aiFirst, std::u16string_view people)
     {
         ASSERT_EQ(wizardStep, 2);
         pressButton(aiLevelUpLocal);
-        for (int i = 0; i < 2; ++i) pressButton(addAiPlayerLocal);
+        for (int i = 0; i < aiFirst; ++i) pressButton(addAiPlayerLocal);
         pressButton(addPlayersLocal);
         enterNames(2, people);
-        for (int i = 0; i < 2; ++i) pressButton(addAiPlayerLocal);
+        for (int i = aiFirst; i < 4; ++i) pressButton(addAiPlayerLocal);
         ASSERT_EQ(std::count_if(currentTourney.players.begin(), currentTourney.players.end(),
                                 [](const TourneyPlayer& p) { return p.aiLevel == 3; }),
                   4);
@@ -209,7 +209,8 @@ TEST_F(OrganiserScenario, KnockoutOfEightWithFourAiSeats)
     pressButton(20); // knockout
     ASSERT_EQ(currentTourney.format, TourneyFormat::Knockout);
     pressButton(wizardContinueLocal);
-    addPlayersAndStart(u"Ann, Ben, Cid, Dee");
+    // In a bracket of eight the first seeds meet the last: two games between AI players.
+    addPlayersAndStart(2, u"Ann, Ben, Cid, Dee");
     ASSERT_EQ(currentTourney.players.size(), 8U);
 
     ASSERT_TRUE(playToTheChampion()) << "the event did not finish in time";
@@ -244,7 +245,9 @@ TEST_F(OrganiserScenario, DualsOfFourTeams)
     pressButton(addTeamLocal);
     enterNames(3, u"Rooks, Bishops");
     ASSERT_EQ(currentTourney.teams.size(), 4U);
-    addPlayersAndStart(u"Ann, Ben, Cid, Dee");
+    // Players join the smallest team: each team's first board is an AI player, so every match
+    // has a game between AI players.
+    addPlayersAndStart(4, u"Ann, Ben, Cid, Dee");
     ASSERT_EQ(currentTourney.players.size(), 8U);
 
     ASSERT_TRUE(playToTheChampion()) << "the event did not finish in time";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "organiser_fixture.h"
+#include "screens/game/screen_settings.h"
 #include "tournament/tourney_operations.h"
 
 namespace {
@@ -220,6 +221,14 @@ TEST_F(TournamentCommands, ResultButtonsToggleAndForfeitsClear)
     runTournamentCommand(forfeitChooserLocal + g);
     EXPECT_EQ(currentTourney.games[static_cast<std::size_t>(g)].result, TourneyResult::None);
     EXPECT_EQ(forfeitChoiceGame, -1);
+}
+
+TEST_F(TournamentCommands, SpectatorScreenGoesFullScreen)
+{
+    fullscreenOn = 0;
+    runTournamentCommand(12);
+    EXPECT_EQ(screenState, ScreenState::Spectator);
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"enterSpectatorScreen 0", "toggleFullscreen"}));
 }
 
 TEST_F(TournamentCommands, AScorekeeperFollowingARemoteTournamentAsksTheHost)
