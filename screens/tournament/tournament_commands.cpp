@@ -42,7 +42,6 @@ namespace {
 // How a command ends: journal and publish an unstarted tournament, then repaint; repaint only; nothing.
 enum class Ending { Journal, Repaint, Nothing };
 
-constexpr std::int32_t openFailedStatus = 45;
 constexpr std::int32_t notEnoughEntrantsStatus = 46;
 constexpr std::int32_t scorekeeperRole = 2;
 constexpr std::int32_t maxBoards = 999;
@@ -65,12 +64,6 @@ bool validGameIndex(std::int32_t game)
     return validIndex(game, currentTourney.games.size());
 }
 
-void showStatus(std::int32_t message)
-{
-    tourneyStatusMessage = message;
-    tourneyStatusTime = static_cast<std::uint64_t>(now());
-}
-
 bool notStarted()
 {
     return currentTourney.started == 0;
@@ -88,24 +81,13 @@ bool hasByoyomi(std::int32_t preset)
     return fixedPresetValues(preset).byoyomiSeconds != 0;
 }
 
-Tourney freshTourney()
-{
-    Tourney fresh;
-    fresh.format = TourneyFormat::Knockout;
-    fresh.groups = 1;
-    fresh.gameKind = GameKind::Chess;
-    fresh.timeControl = 11;
-    fresh.linkGames = 1;
-    return fresh;
-}
-
 void newTournament()
 {
     // The new revision is above every one the resolved state or a save has seen.
     const std::uint32_t revision =
         std::max<std::uint32_t>(currentTourney.revision, static_cast<std::uint32_t>(std::max<std::int64_t>(
                                                              currentResolved.revision, 0))) + 5;
-    currentTourney = freshTourney();
+    currentTourney = Tourney{}; // the record's defaults are a fresh knockout of chess on 5 + 3
     currentTourney.revision = revision;
     closeJournalLocked();
     tournamentListPage = 0;
@@ -127,7 +109,7 @@ void shuffleSeeds()
 void startEvent()
 {
     if (!startTourney(currentTourney)) {
-        showStatus(notEnoughEntrantsStatus);
+        showTourneyStatus(notEnoughEntrantsStatus);
         return;
     }
     currentResolved.revision = -1;
