@@ -83,14 +83,30 @@ TEST_F(LeaveDialog, OpenAndUnfinishedForTheMenusResumeButton)
     EXPECT_FALSE(tournamentUnfinished());
 }
 
-TEST_F(LeaveDialog, AnOpenJournalKeepsTheTournamentSoClosingDoesNotAsk)
+TEST_F(LeaveDialog, ClosingTheWindowQuitsOrAsks)
 {
-    installUnsaved();
-    ASSERT_TRUE(startJournal(scratch / "cup.tjournal"));
-    EXPECT_FALSE(tournamentHasUnsavedChanges());
-    closeWindow();
-    EXPECT_EQ(quitRequested, 1);
-    EXPECT_EQ(tournamentDialog, 0);
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        bool quits;
+    } cases[] = {
+        {"saved", [] { savedRevision = currentTourney.revision; }, true},
+        {"unsaved", [] {}, false},
+        {"unsaved but kept by the journal", [this] { ASSERT_TRUE(startJournal(scratch / "cup.tjournal")); }, true},
+        {"no players", [] { currentTourney.players.clear(); }, true},
+        {"unsaved on the spectator display", [] { screenState = ScreenState::Spectator; }, false},
+    };
+    for (const auto& c : cases) {
+        resetOrganiser();
+        serviceCalls.hookCalls.clear();
+        installUnsaved();
+        c.set();
+        closeWindow();
+        EXPECT_EQ(quitRequested != 0, c.quits) << c.name;
+        EXPECT_EQ(tournamentDialog, c.quits ? 0 : 4) << c.name;
+        closeJournalLocked();
+    }
+    EXPECT_EQ(serviceCalls.hookCalls, std::vector<std::string>{"leaveSpectatorScreen"}) << "it is left first";
 }
 
 TEST_F(LeaveDialog, DialogShowsOnlyItsThreeButtonsAndTheReason)
