@@ -2,8 +2,8 @@
 // tournament, Link and spectator screens supply only the functions.
 #include "core/tournament_screen_services.h"
 
-// Written by the tournament-game hand-off (startTournamentGame and the tournament tick).
-std::uint8_t tourneyGameActive = 0;
+// Written by the tournament-game hand-off: the AI chain started the game at the board.
+std::uint8_t aiGameAtBoard = 0;
 // Written by setRunAiMatches (the organiser's switch).
 std::uint8_t runAiMatches = 0;
 // Set by the game session when a match move is held back; setRunAiMatches clears it.

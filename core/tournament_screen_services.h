@@ -6,7 +6,7 @@
 
 #include "core/game_screen_services.h"
 
-extern std::uint8_t tourneyGameActive; // a tournament game is being played on the game screen
+extern std::uint8_t aiGameAtBoard;     // the tournament game at the board was started by the AI chain
 extern std::uint8_t runAiMatches;      // the organiser's "Run AI matches" switch
 extern std::uint8_t aiMoveWaiting;     // an engine move of a tournament match is held back
 

@@ -2,19 +2,17 @@
 // answers "no". Their data is defined in pending_hooks_state.cpp.
 #include "shell/pending_hooks.h"
 
-#include "tournament/tourney_journal.h"
+#include "core/shell_services.h"
 
-void tournamentTick() {}
-bool tournamentHasUnsavedChanges() { return false; }
-void askBeforeQuitting() {}
 void leaveSpectatorScreen() {}
 void pickSpectatorGridBoard(int, int) {}
-void askBeforeOpeningTournament(const std::string&) {}
-bool openTourneyFile(const std::string&) { return false; }
-void closeTournamentJournal()
+// No spectator display yet: the organiser stays in front instead of an empty screen.
+void enterSpectatorScreen(std::int32_t)
 {
-    closeJournalLocked();
+    screenState = ScreenState::Tournament;
 }
+void toggleSecondScreen() {}
+std::int32_t linkClientRole() { return 0; }
 
 
 void pollDiscovery() {}
@@ -28,7 +26,6 @@ std::int32_t linkGameFinalsLevel(std::int32_t) { return 0; }
 void onKeyDown(int) {}
 void onPadEvent(int, int) {}
 
-void returnToTournamentScreen() {}
 void toggleFullscreen() {}
 bool saveSettings() { return false; }
 std::int32_t resetKeyBindings(std::int32_t) { return -1; }

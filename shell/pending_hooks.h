@@ -11,22 +11,21 @@
 
 #include "core/command_ids.h"
 
-// Tournament organiser: the poll timer's tick, the unsaved-changes question of the close guard,
-// the dialogs the close guard and a dropped tournament file open, opening a tournament file.
-void tournamentTick();
-bool tournamentHasUnsavedChanges();
-void askBeforeQuitting();
+#include "shell/tournament_seams.h"
+
+// Spectator display: leaving it (before the quit dialog), a press on its live-games grid, and
+// entering it and its second window from the organiser screen.
 void leaveSpectatorScreen();
-void pickSpectatorGridBoard(int x, int y);                                  // leaves the spectator display, quit dialog
-void askBeforeOpeningTournament(const std::string& name); // the dialog that decides about a dropped file
-bool openTourneyFile(const std::string& name);
-void closeTournamentJournal();
+void pickSpectatorGridBoard(int x, int y);
+void enterSpectatorScreen(std::int32_t page);
+void toggleSecondScreen();
+// Link: the role this computer's client holds at its host (0 player, 1 spectator, 2 scorekeeper).
+std::int32_t linkClientRole();
 
 // Position editor: a palette piece following the pointer.
 extern std::uint8_t paletteDragActive;
 
-// Tournament and spectator screens: the flash of the last entered result, the spectator page turn.
-extern std::int64_t resultFlashTick;   // 0 none
+// Spectator display: the page turn.
 extern std::int64_t spectatorPageTick; // 0 none
 
 // Link: discovery polling, remote moves, shutdown.
@@ -61,8 +60,6 @@ void onKeyDown(int key);
 void onPadEvent(int pad, int button);
 
 // The procedures of commands whose screens come later; the command dispatcher runs them.
-// Tournament: back to the organiser after a finished tournament game.
-void returnToTournamentScreen();
 // Settings and controls: full screen, saving the settings file (false when refused or failed), a
 // key action's or a pad action's default bindings again (the action whose binding was taken, -1 none).
 void toggleFullscreen();

@@ -1,8 +1,6 @@
-// The program's stand-ins for painters of parts still to come; each draws nothing or answers
-// "none". The state they share is defined in pending_painters_state.cpp.
+// The program's stand-ins for what the frame reads of Link until it joins the window: not hosting,
+// not joined. The state they share is defined in pending_painters_state.cpp.
 #include "shell/pending_painters.h"
-
-void drawLeaveTournamentDialog() {}
 
 bool isLinkHosting()
 {
@@ -23,12 +21,4 @@ std::int32_t linkRoundTripMs()
 std::int32_t connectedPeerCount()
 {
     return 0;
-}
-bool tournamentOpen()
-{
-    return false;
-}
-bool tournamentUnfinished()
-{
-    return false;
 }

@@ -13,12 +13,7 @@
 #include "core/game_types.h"
 #include "core/link_client_services.h"
 #include "shell/board_seams.h"
-
-// ---- Painters --------------------------------------------------------------------------------
-
-// The game screen's own panels are shell/screen_seams.h; still to come: the leave-tournament
-// dialog.
-void drawLeaveTournamentDialog();
+#include "shell/tournament_seams.h"
 
 // ---- Settings and focus ------------------------------------------------------------------------
 
@@ -36,9 +31,6 @@ extern std::int32_t keyCursor;
 extern std::int32_t dropHintReason;
 
 // ---- Screens -----------------------------------------------------------------------------------
-
-// The leave-tournament dialog asking (its reason), 0 none.
-extern std::int32_t tournamentDialog;
 
 // Where the game panel last drew the persona orb: centre, size and lamp state.
 struct OrbPlace {
@@ -67,10 +59,4 @@ std::int32_t linkRoundTripMs();
 std::int32_t connectedPeerCount();
 // The side whose draw offer in the Link game waits for an answer, -1 none.
 extern std::int32_t remoteDrawOffer;
-
-// ---- Tournament --------------------------------------------------------------------------------
-
-// A tournament with players is open; it is not started yet or its champion is not decided.
-bool tournamentOpen();
-bool tournamentUnfinished();
 

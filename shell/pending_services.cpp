@@ -9,12 +9,6 @@
 
 void resetPanelCounters() {}
 
-void setRunAiMatches(bool on)
-{
-    runAiMatches = on ? 1 : 0;
-    if (on) aiMoveWaiting = 0;
-}
-void runTournamentCommand(std::int32_t) {}
 void runLinkTabCommand(CommandId) {}
 
 bool linkClientConnected() { return false; }

@@ -8,6 +8,7 @@
 #include "tournament/tourney_commit.h"
 #include "tournament/tourney_exports.h"
 #include "tournament/tourney_files.h"
+#include "tournament/tourney_journal.h"
 #include "tournament/tourney_state.h"
 
 namespace {
@@ -38,6 +39,12 @@ std::int32_t dialogKind(TourneyFileAction action)
 void exportSound(bool written)
 {
     playSound(written ? soundPromotion : soundError);
+}
+
+void openFailed()
+{
+    showTourneyStatus(openFailedStatus);
+    playSound(soundError);
 }
 } // namespace
 
@@ -79,11 +86,14 @@ void tourneyFileDialogClosed(const std::filesystem::path& path)
     if (!action || path.empty()) return;
     switch (*action) {
     case TourneyFileAction::Open:
-        if (!openTourneyFile(path)) showTourneyStatus(openFailedStatus);
+        if (!openTourneyFile(path)) openFailed();
+        break;
+    case TourneyFileAction::StartJournal:
+        if (!startJournal(path)) openFailed();
         break;
     case TourneyFileAction::Save:
     case TourneyFileAction::SaveTemplate:
-        saveTourneyFile(path, *action == TourneyFileAction::SaveTemplate);
+        exportSound(saveTourneyFile(path, *action == TourneyFileAction::SaveTemplate));
         break;
     case TourneyFileAction::ImportParticipants:
         importParticipantsCsv(path); // the count is not shown

@@ -14,6 +14,7 @@ enum class TourneyFileAction : std::int32_t {
     ImportParticipants = 3,
     ExportCsv = 4,
     ExportHtml = 5,
+    StartJournal = 6, // the recovery file
 };
 
 // Chooser kinds: participant lists and the CSV export, the HTML export, tournament files.
@@ -30,6 +31,7 @@ bool runTourneyFileCommand(TourneyFileAction action);
 
 // Whether a tournament file command waits for its choice.
 bool tourneyFileDialogPending();
-// The chooser closed with this path (empty when cancelled). Opening a file that fails sets the
-// status line; an export plays the saved-file sound, or the error sound when it failed.
+// The chooser closed with this path (empty when cancelled). Opening a file or starting a journal
+// that fails sets the status line and plays the error sound; a save or an export plays the
+// saved-file sound, or the error sound when it failed.
 void tourneyFileDialogClosed(const std::filesystem::path& path);

@@ -1,5 +1,5 @@
 // One full frame of the organiser screen at 1260 x 810 over a 512-entrant event, per tab and
-// format: the budget is 8 ms a frame.
+// format, and of the quick-setup wizard's steps: the budget is 8 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -8,6 +8,7 @@
 #include "core/text_util.h"
 #include "core/tournament_screen_services.h"
 #include "screens/tournament/organiser_screen.h"
+#include "screens/tournament/tournament_commands.h"
 #include "shell/draw/canvas_text.h"
 #include "shell/draw/offscreen.h"
 #include "tests/tournament/tourney_builders.h"
@@ -16,8 +17,7 @@
 
 namespace {
 
-// arg 0: format; arg 1: tab; arg 2: 0 in play, 1 half played.
-void organiserFrame(benchmark::State& state)
+void loadTexts()
 {
     languageIndex = 0;
     uiTexts = {splitString(std::string(builtInTextSources.ui[0]), '|')};
@@ -26,6 +26,22 @@ void organiserFrame(benchmark::State& state)
     loadMiscTexts();
     loadGameTexts();
     setTextLanguage(0);
+}
+
+void paintFrames(benchmark::State& state)
+{
+    platform::PixelImage image = platform::makePixelImage(1260, 810);
+    paintInto(image, drawTournamentScreen);
+    for (auto _ : state) {
+        paintInto(image, drawTournamentScreen);
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+}
+
+// arg 0: format; arg 1: tab; arg 2: 0 in play, 1 half played.
+void organiserFrame(benchmark::State& state)
+{
+    loadTexts();
     const auto format = static_cast<TourneyFormat>(state.range(0));
     Tourney tourney = makeRoster(format, maxPlayers, format == TourneyFormat::Duals ? maxTeams : 0);
     if (format == TourneyFormat::Gauntlet) tourney.groups = 8;
@@ -39,15 +55,25 @@ void organiserFrame(benchmark::State& state)
     ensureResolved();
     assignTables(currentTourney);
     tournamentTab = static_cast<std::int32_t>(state.range(1));
-    platform::PixelImage image = platform::makePixelImage(1260, 810);
-    paintInto(image, drawTournamentScreen);
-    for (auto _ : state) {
-        paintInto(image, drawTournamentScreen);
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
+    paintFrames(state);
 }
 BENCHMARK(organiserFrame)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The quick-setup wizard of an unstarted event of 512 players (Duals in 64 teams); arg 0: format,
+// arg 1: step 0..3.
+void wizardFrame(benchmark::State& state)
+{
+    loadTexts();
+    const auto format = static_cast<TourneyFormat>(state.range(0));
+    currentTourney = makeRoster(format, maxPlayers, format == TourneyFormat::Duals ? maxTeams : 0);
+    currentResolved.revision = -1;
+    tournamentTab = 0;
+    quickSetup = 1;
+    wizardStep = static_cast<std::int32_t>(state.range(1));
+    paintFrames(state);
+}
+BENCHMARK(wizardFrame)->ArgsProduct({{0, 3}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 } // namespace

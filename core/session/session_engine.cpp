@@ -436,7 +436,7 @@ void onEngineMove(const EngineResult& r)
         return;
     }
     const bool match = matchSeats[seatEngineMatch] >= 0;
-    if (match && tourneyGameActive && !runAiMatches) {
+    if (match && aiGameAtBoard && !runAiMatches) {
         aiMoveWaiting = 1;
         updateClock();
         lastClockTick = 0;

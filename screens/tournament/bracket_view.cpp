@@ -20,8 +20,6 @@ constexpr std::uint32_t goldText = 0xFFC377;
 constexpr std::uint32_t pendingLine = 0x394044;
 constexpr std::uint32_t loserLine = 0xFF5A1A;
 constexpr std::uint32_t boxFill = 0x171C20;
-constexpr std::uint32_t teamColours[] = {0xFF5140, 0x4AA3FF, 0xFFC377, 0x9BEA9A,
-                                         0xB68CFF, 0xFF9A3C, 0x3CD6C8, 0xFF7AB8};
 
 constexpr int groupsText = 7;
 constexpr int bracketText = 5;
@@ -260,7 +258,7 @@ void drawMatchBox(std::int32_t bout, float x, float y, float w, float h, float s
             const auto team = static_cast<std::size_t>(entrant);
             if (team < currentTourney.teams.size()) {
                 const std::int32_t index = currentTourney.teams[team].colour;
-                fillRect(x + 3, rowY + 3, 4, hh - 6, teamColours[index >= 0 && index < 8 ? index : 0], 255);
+                fillRect(x + 3, rowY + 3, 4, hh - 6, teamColour(index), 255);
             }
             text = teamLabel(entrant);
         } else

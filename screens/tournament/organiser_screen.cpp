@@ -16,6 +16,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/shapes.h"
 #include "shell/pending_hooks.h"
+#include "tournament/tourney_journal.h"
 #include "tournament/tourney_labels.h"
 #include "tournament/tourney_placements.h"
 #include "tournament/tourney_state.h"
@@ -55,6 +56,7 @@ constexpr std::int32_t runAiLocal = 9170;
 constexpr std::int32_t dualDecisionLocal = 40'000;
 
 constexpr std::int32_t conflictMessage = 40;
+constexpr std::int32_t journalFailedStatus = 45;
 constexpr std::int32_t waitingMiscText = 150;
 constexpr std::int32_t byePracticeText = 64;
 
@@ -351,15 +353,20 @@ void drawStandingsTab()
 void drawTournamentScreen()
 {
     const auto now = static_cast<std::int64_t>(tickCount());
+    // A failed journal keeps its toast up for as long as the failure lasts.
+    if (journal.failed.load() != 0) {
+        tourneyStatusMessage = journalFailedStatus;
+        tourneyStatusTime = static_cast<std::uint64_t>(now);
+    }
     ensureResolved();
     hitRegions.clear();
     drawFrame();
     drawToast(now);
     switch (tournamentTab) {
     case 0:
-        // The quick-setup wizard takes this page for a new event organised here; it comes with its
-        // own painter.
+        // The quick-setup wizard takes this page for a new event organised here.
         if (quickSetup == 0 || currentTourney.started != 0 || followingRemoteTourney != 0) drawSetupAdvancedPage();
+        else drawQuickSetupWizard();
         break;
     case 1: drawMatchesTab(now); break;
     case 2: drawBracketTab(); break;

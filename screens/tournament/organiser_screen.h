@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/time_presets.h"
+
 // Presentation state of the organiser screen (UI thread); the command handler changes it.
 extern std::int32_t tournamentListPage;   // player list, Matches list and bracket page
 extern std::uint8_t quickSetup;           // the Setup tab shows the quick-setup wizard
@@ -26,8 +28,16 @@ inline constexpr std::int32_t championFlash = -2;
 
 void drawTournamentScreen();
 
-// The Setup tab's advanced page (the wizard is drawn in its place before the start).
+// The Setup tab's advanced page, and the quick-setup wizard drawn in its place before the start.
 void drawSetupAdvancedPage();
-// The advanced page's time-control label of a preset: base, then " + " increment and " + "
-// byoyomi with "″" when they are not 0; "Unlimited" for preset 0.
+void drawQuickSetupWizard();
+// A tournament preset's base, increment and byoyomi; the custom preset from the custom settings,
+// with a base of at least 5 seconds when it has no byoyomi.
+TimeControl tourneyPresetValues(std::int32_t preset);
+// The base, then " + " increment and " + " byoyomi with "″" when they are not 0; with minuteMark
+// a whole number of minutes (at least one) is followed by "′".
+std::u16string tourneyClockLabel(const TimeControl& control, bool minuteMark);
+// "Unlimited" for preset 0, else the clock label: the wizard's with the minute mark, the advanced
+// page's without.
 std::u16string tourneyTimeLabel(std::int32_t preset);
+std::u16string advancedTimeLabel(std::int32_t preset);

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr std::uint32_t redText = 0xFF5140;
-constexpr std::uint32_t teamColours[] = {0xFF5140, 0x4AA3FF, 0xFFC377, 0x9BEA9A,
-                                         0xB68CFF, 0xFF9A3C, 0x3CD6C8, 0xFF7AB8};
 
 std::u16string number(std::int64_t value) { return utf8ToWide(std::to_string(value)); }
 
@@ -38,7 +36,6 @@ void stepper(std::int32_t minus, std::u16string_view value, float x, float y)
     tourButton(minus + 1, u"+", x + 76, y, 36, 34, false, 16);
 }
 
-std::uint32_t teamColour(std::int32_t colour) { return teamColours[colour >= 0 && colour < 8 ? colour : 0]; }
 
 void drawTopRows(bool gauntletOrDuals)
 {
@@ -58,7 +55,7 @@ void drawTopRows(bool gauntletOrDuals)
     for (std::int32_t k = 0; k < 3; ++k)
         tourButton(24 + k, uiText(1 + k), 36 + 84.0F * static_cast<float>(k), 206, 80, 34, kind == k, 13);
     caption(uiText(20), 306, 184, 146);
-    tourButton(27, tourneyTimeLabel(currentTourney.timeControl), 306, 206, 130, 34, false, 13);
+    tourButton(27, advancedTimeLabel(currentTourney.timeControl), 306, 206, 130, 34, false, 13);
     caption(tournamentText(12), 454, 184, 128);
     stepper(39, currentTourney.boards == 0 ? u"∞" : number(currentTourney.boards), 454, 206);
 
@@ -241,19 +238,6 @@ void drawStartArea()
 }
 
 } // namespace
-
-std::u16string tourneyTimeLabel(std::int32_t preset)
-{
-    if (preset == 0) return uiText(21);
-    TimeControl control = timePresetValues(preset);
-    if (preset == customTimePreset)
-        control = {std::max(customBaseSeconds, customByoyomiSeconds == 0 ? 5 : 0), customIncrementSeconds,
-                   customByoyomiSeconds};
-    std::u16string label = durationText(control.baseSeconds);
-    if (control.incrementSeconds != 0) label += u" + " + number(control.incrementSeconds);
-    if (control.byoyomiSeconds != 0) label += u" + " + number(control.byoyomiSeconds) + u"″";
-    return label;
-}
 
 void drawSetupAdvancedPage()
 {

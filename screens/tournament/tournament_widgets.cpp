@@ -120,6 +120,12 @@ float resultFlashWidth(std::int32_t game, std::int64_t now)
     return 0.6F + 2.4F * (1.0F - static_cast<float>(elapsed) / static_cast<float>(resultFlashMs));
 }
 
+std::uint32_t teamColour(std::int32_t colour)
+{
+    constexpr std::uint32_t colours[] = {0xFF5140, 0x4AA3FF, 0xFFC377, 0x9BEA9A, 0xB68CFF, 0xFF9A3C, 0x3CD6C8, 0xFF7AB8};
+    return colours[colour >= 0 && colour < 8 ? colour : 0];
+}
+
 std::u16string resultSymbol(std::int32_t effective)
 {
     static constexpr const char16_t* symbols[] = {u"1 – 0", u"½ – ½", u"0 – 1", u"+ / −", u"− / +", u"− / −"};

@@ -17,8 +17,10 @@ inline constexpr CommandId forfeitChooserBase = 2'300'000;
 inline constexpr CommandId closeForfeitChooser = 2'399'999;
 // Play game g at the board (local number 500,000 + g).
 inline constexpr std::int32_t playMatchLocal = 500'000;
-// Duals: a substitute for side s (0 White, 1 Black) of game g at 2,009,000 + 2 g + s.
-inline constexpr CommandId substituteCommandBase = 2'009'000;
+// Duals: a substitute for side s (0 White, 1 Black) of game g at 2,600,000 + 2 g + s, a range of
+// its own so that no game's button shares an id with a fixed command or a team decision.
+inline constexpr std::int32_t substituteLocal = 600'000;
+inline constexpr CommandId substituteCommandBase = tourneyCommandBase + substituteLocal;
 inline constexpr float gameCardHeight = 60;
 
 constexpr CommandId resultCommand(std::int32_t game, std::int32_t result) { return resultCommandBase + 5 * game + result; }
@@ -40,5 +42,7 @@ void drawGroupTable(std::int32_t group, std::int32_t maxRows, float x, float y, 
 
 // Width of the flash outline of game g's card at tick now; 0 when it shows none.
 float resultFlashWidth(std::int32_t game, std::int64_t now);
+// The colour of team colour index 0..7; any other index takes the first.
+std::uint32_t teamColour(std::int32_t colour);
 // The result symbol of an effective result: "·" for none, "1 – 0", "½ – ½", ... "− / −".
 std::u16string resultSymbol(std::int32_t effective);

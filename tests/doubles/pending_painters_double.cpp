@@ -1,22 +1,11 @@
-// The painters of parts still to come, as the frame compositor sees them: each records its name
-// and draws nothing.
+// What the frame compositor reads of parts still to come: Link's state, answering "none" unless a
+// test switches a reply.
 #include "shell/pending_painters.h"
 #include "tests/doubles/recording.h"
 
-namespace {
-void record(const char* painter)
-{
-    serviceCalls.painters.emplace_back(painter);
-}
-} // namespace
-
-void drawLeaveTournamentDialog() { record("drawLeaveTournamentDialog"); }
-
 bool isLinkHosting() { return false; }
-bool isLinkClient() { return false; }
+bool isLinkClient() { return serviceReplies.linkClient; }
 std::int32_t linkClientState() { return 0; }
 std::int32_t linkRoundTripMs() { return -1; }
 std::int32_t connectedPeerCount() { return 0; }
 
-bool tournamentOpen() { return serviceReplies.tournamentOpen; }
-bool tournamentUnfinished() { return serviceReplies.tournamentResumable; }

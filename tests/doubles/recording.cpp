@@ -14,7 +14,7 @@ auto scalarSeams()
     return std::tie(mainWindow, screenState, playAs, difficulty, memeOpenings, motionLevel, reducedMotion, volume,
                     dialogueFrequency, soundOff, selectedSquare, dragSquare, premovesOn, candidateListPage,
                     practiceListPage, gameOverPanelClosed, editorActive, editorSideToMove, editorPaletteChoice, editorError, editorPromoted,
-                    applyingRemoteMove, tourneyGameActive, runAiMatches, aiMoveWaiting, tournamentTab, liveGridBoards);
+                    applyingRemoteMove, aiGameAtBoard, runAiMatches, aiMoveWaiting, tournamentTab, liveGridBoards);
 }
 const auto seamsAtStart = std::apply([](const auto&... seam) { return std::tuple(seam...); }, scalarSeams());
 } // namespace

@@ -101,6 +101,8 @@ struct ServiceReplies {
     bool tournamentOpen = false;
     bool tournamentResumable = false;
     std::int32_t linkGameFinalsLevel = 0;
+    bool linkClient = false;          // isLinkClient
+    std::int32_t linkClientRole = 0; // linkClientRole: 2 a scorekeeper
 };
 
 extern ServiceCalls serviceCalls;

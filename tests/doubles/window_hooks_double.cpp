@@ -10,18 +10,11 @@ void record(std::string call)
 }
 } // namespace
 
-void tournamentTick() { record("tournamentTick"); }
-bool tournamentHasUnsavedChanges() { return serviceReplies.tournamentHasUnsavedChanges; }
-void askBeforeQuitting() { record("askBeforeQuitting"); }
 void leaveSpectatorScreen() { record("leaveSpectatorScreen"); }
 void pickSpectatorGridBoard(int, int) { record("pickSpectatorGridBoard"); }
-void askBeforeOpeningTournament(const std::string& name) { record("ask " + name); }
-bool openTourneyFile(const std::string& name)
-{
-    record("open " + name);
-    return serviceReplies.openTourneyFile;
-}
-void closeTournamentJournal() { record("closeTournamentJournal"); }
+void enterSpectatorScreen(std::int32_t page) { record("enterSpectatorScreen " + std::to_string(page)); }
+void toggleSecondScreen() { record("toggleSecondScreen"); }
+std::int32_t linkClientRole() { return serviceReplies.linkClientRole; }
 
 void pollDiscovery() { record("pollDiscovery"); }
 void applyRemoteMoves() { record("applyRemoteMoves"); }
@@ -37,7 +30,6 @@ std::int32_t linkGameFinalsLevel(std::int32_t) { return serviceReplies.linkGameF
 void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
 void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
 
-void returnToTournamentScreen() { record("returnToTournamentScreen"); }
 void toggleFullscreen() { record("toggleFullscreen"); }
 bool saveSettings()
 {

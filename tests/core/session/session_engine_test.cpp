@@ -241,7 +241,7 @@ TEST_F(SessionEngineTest, ATournamentMoveWaitsWhileAiMatchesArePaused)
     servePosition();
     matchSeats[seatEngineMatch] = 0;
     sideEngine = {0, 3};
-    tourneyGameActive = 1;
+    aiGameAtBoard = 1;
     runAiMatches = 0;
     playAndServe("e2e4");
     ASSERT_NE(lastClockTick, 0);

@@ -55,7 +55,7 @@ auto observed()
                       showLegalMoves, premovesOn, dialogueFrequency, bestLineArrows, vibrationOn, controlsTab,
                       bindingSlotListening, memeOpenings, gameOverPanelClosed, candidateListPage, variationPage,
                       editorActive, editorPaletteChoice, showThreats, hidePieces, findBestMoveActive, analysisPanelTab,
-                      userArrowColour, arrowLevels, hookCallsMade(), serviceCalls.tournamentCommands,
+                      userArrowColour, arrowLevels, hookCallsMade(), serviceCalls.linkTabCommands,
                       textEntryOpen(), serviceCalls.clipboardCopies, serviceCalls.boardClicks.size());
 }
 
@@ -234,8 +234,8 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {1000318, "lessons", [] { return lessonIndex == 0 && practiceKind == 7 && rootText == lessonTable[0].startText; }},
         {1000322, "panel tab 2", [] { return analysisPanelTab == 2; }},
         {1000334, "arrow colour 4", [] { return userArrowColour == 4; }},
-        {2000017, "tournament command", [] { return serviceCalls.tournamentCommands == std::vector<std::int32_t>{17}; }},
-        {2400003, "Link-tab command through the tournament handler", [] { return serviceCalls.tournamentCommands == std::vector<std::int32_t>{400003}; }},
+        {2000017, "tournament command", [] { return hooked("toggleSecondScreen"); }},
+        {2400003, "Link-tab command through the tournament handler", [] { return serviceCalls.linkTabCommands == std::vector<CommandId>{400003}; }},
     };
     for (const Routed& row : table) {
         startMiddleGame();

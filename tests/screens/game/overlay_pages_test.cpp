@@ -10,6 +10,10 @@
 #include "screens/game/game_screen_state.h"
 #include "screens/game/page_rows.h"
 #include "screens/game/screen_settings.h"
+#include "screens/tournament/organiser_screen.h"
+#include "screens/tournament/tournament_widgets.h"
+#include "core/tournament_screen_services.h"
+#include "tournament/tourney_state.h"
 #include "tests/screens/game/page_fixture.h"
 
 namespace {
@@ -136,6 +140,26 @@ TEST_F(OverlayPages, TitlesBackButtonAndFocus)
     hitRegions.clear();
     paintCanvasToImage(1260, 810, [] { drawOverlayScreen(); });
     EXPECT_TRUE(hitRegions.empty());
+}
+
+TEST_F(OverlayPages, TournamentStateShowsTheOrganiserAndItsButtonsWork)
+{
+    startFrom(GameKind::Chess, GameMode::PlayPersona, "");
+    currentTourney = Tourney{};
+    currentResolved.revision = -1;
+    tournamentTab = 0;
+    quickSetup = 1;
+    show(ScreenState::Tournament);
+    for (CommandId tab = tourneyCommandBase + 1; tab <= tourneyCommandBase + 5; ++tab) EXPECT_TRUE(registered(tab));
+    EXPECT_TRUE(registered(tourneyCommandBase)) << "Back";
+    EXPECT_TRUE(registered(tourneyCommandBase + 9190)) << "the wizard of a new tournament";
+    EXPECT_FALSE(registered(settingsCommand)) << "the organiser owns the page";
+    // Its buttons through the window: the Matches tab, then Back to the game.
+    ASSERT_TRUE(clickCommand(tourneyCommandBase + 2));
+    EXPECT_EQ(tournamentTab, 1);
+    show(ScreenState::Tournament);
+    ASSERT_TRUE(clickCommand(tourneyCommandBase));
+    EXPECT_EQ(screenState, ScreenState::Game);
 }
 
 TEST_F(OverlayPages, RowsFollowTheGameAndTheMode)

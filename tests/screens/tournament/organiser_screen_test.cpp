@@ -7,6 +7,7 @@
 #include "painter_harness.h"
 #include "screens/tournament/bracket_view.h"
 #include "screens/tournament/organiser_screen.h"
+#include "tournament/tourney_journal.h"
 #include "tournament/tourney_placements.h"
 
 namespace {
@@ -87,6 +88,23 @@ TEST_F(Organiser, ToastShowsForSixSecondsWithTheConflictingBout)
     EXPECT_FALSE(toastDrawn());
 }
 
+TEST_F(Organiser, FailedJournalKeepsItsToastUp)
+{
+    installStarted(TourneyFormat::Knockout, 4);
+    journal.failed = 1;
+    tourneyStatusMessage = 40;
+    tourneyStatusTime = tickCount() - 60'000;
+    paintFrame(drawTournamentScreen);
+    EXPECT_EQ(tourneyStatusMessage, 45);
+    EXPECT_LE(tickCount() - tourneyStatusTime, 1'000U);
+    // Once the failure is gone the toast runs out like any other.
+    journal.failed = 0;
+    tourneyStatusTime = tickCount() - 6'100;
+    paintFrame(drawTournamentScreen);
+    EXPECT_EQ(tourneyStatusMessage, 45);
+    EXPECT_GT(tickCount() - tourneyStatusTime, 6'000U);
+}
+
 TEST_F(Organiser, ChampionStartsTheBannerSweepOnce)
 {
     Tourney tourney = makeRoster(TourneyFormat::Knockout, 4);
@@ -123,7 +141,7 @@ TEST_F(Organiser, TimeLabelsOfTheAdvancedPage)
     customByoyomiSeconds = 0;
     const std::pair<std::int32_t, const char16_t*> cases[] = {
         {0, u"Unlimited"}, {17, u"5 + 30″"}, {18, u"0″ + 10″"}, {customTimePreset, u"5″"}};
-    for (const auto& [preset, label] : cases) EXPECT_EQ(tourneyTimeLabel(preset), label) << preset;
+    for (const auto& [preset, label] : cases) EXPECT_EQ(advancedTimeLabel(preset), label) << preset;
 }
 
 TEST_F(Organiser, SetupPageListsPlayersInTwoColumnsWithPages)
