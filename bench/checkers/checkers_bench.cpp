@@ -8,6 +8,8 @@
 #include "core/checkers_board.h"
 #include "core/checkers_movegen.h"
 
+#include "plain_perft.h"
+
 namespace {
 // Positions from random games: openings, middle games with jumps, endings with kings.
 const std::vector<CheckersPosition>& samplePositions()
@@ -47,6 +49,27 @@ void perftFromStart(benchmark::State& state)
     state.counters["leaves"] = benchmark::Counter(static_cast<double>(leaves), benchmark::Counter::kIsRate);
 }
 BENCHMARK(perftFromStart)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same count by a plain bitboard perft, refused when the counts differ.
+void plainPerftFromStart(benchmark::State& state)
+{
+    initCheckersTables();
+    CheckersPosition start;
+    checkersInitialPosition(start);
+    const int depth = static_cast<int>(state.range(0));
+    if (plainCheckersPerft(depth) != checkersPerft(start, depth)) {
+        state.SkipWithError("the plain perft counts differently");
+        return;
+    }
+    std::uint64_t leaves = 0;
+    for (auto _ : state) {
+        const std::uint64_t count = plainCheckersPerft(depth);
+        benchmark::DoNotOptimize(count);
+        leaves += count;
+    }
+    state.counters["leaves"] = benchmark::Counter(static_cast<double>(leaves), benchmark::Counter::kIsRate);
+}
+BENCHMARK(plainPerftFromStart)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
 
 void generateMoves(benchmark::State& state)
 {
