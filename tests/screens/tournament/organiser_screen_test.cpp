@@ -94,9 +94,11 @@ TEST_F(Organiser, FailedJournalKeepsItsToastUp)
     journal.failed = 1;
     tourneyStatusMessage = 40;
     tourneyStatusTime = tickCount() - 60'000;
+    const auto paintedFrom = tickCount();
     paintFrame(drawTournamentScreen);
     EXPECT_EQ(tourneyStatusMessage, 45);
-    EXPECT_LE(tickCount() - tourneyStatusTime, 1'000U);
+    // Renewed during the paint, however long a slow build takes to paint.
+    EXPECT_GE(tourneyStatusTime, paintedFrom);
     // Once the failure is gone the toast runs out like any other.
     journal.failed = 0;
     tourneyStatusTime = tickCount() - 6'100;
