@@ -15,7 +15,6 @@ void toggleSecondScreen() {}
 std::int32_t linkClientRole() { return 0; }
 
 
-void pollDiscovery() {}
 void applyRemoteMoves() {}
 void shutdownLink() {}
 void joinWithInvitation(const std::string&) {}

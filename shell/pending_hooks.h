@@ -28,8 +28,7 @@ extern std::uint8_t paletteDragActive;
 // Spectator display: the page turn.
 extern std::int64_t spectatorPageTick; // 0 none
 
-// Link: discovery polling, remote moves, shutdown.
-void pollDiscovery();
+// Link: remote moves, shutdown.
 void applyRemoteMoves();
 void shutdownLink();
 // Joining a host with an invitation; what the text-entry box last took for it (the invitation,

@@ -10,6 +10,7 @@
 #include "core/session/persona.h"
 #include "core/session/session_engine.h"
 #include "core/tournament_screen_services.h"
+#include "link/lan_discovery.h"
 #include "records/file_dialog_services.h"
 #include "records/position_editor.h"
 #include "records/record_import.h"
@@ -326,9 +327,18 @@ void followToast(bool shown, std::uint8_t& lastShown)
     requestRepaint();
 }
 
+// Listening for nearby hosts lasts only while the organiser shows its Link tab and this computer
+// neither hosts nor has joined one.
+void pollLanDiscovery(std::int64_t now)
+{
+    constexpr std::int32_t linkTab = 4;
+    const bool linkTabShown = screenState == ScreenState::Tournament && tournamentTab == linkTab;
+    if (pollDiscovery(lanDiscovery, now, linkTabShown && !isLinkHosting() && !isLinkClient())) requestRepaint();
+}
+
 void pollTimerWork(std::int64_t now)
 {
-    pollDiscovery();
+    pollLanDiscovery(now);
     if (onSpectatorDisplay() && now - spectatorRepaintTick >= spectatorRepaintMs) {
         spectatorRepaintTick = now; // about four redraws a second for its clocks
         requestRepaint();

@@ -16,6 +16,23 @@ namespace platform {
 
 namespace {
 
+int osFamily(AddressFamily family)
+{
+    return family == AddressFamily::IPv6 ? AF_INET6 : AF_INET;
+}
+
+bool wouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+bool setFlag(SocketHandle socket, int level, int option, int value)
+{
+    return ::setsockopt(socket, level, option, &value, sizeof value) == 0;
+}
+
+} // namespace
+
 socklen_t toSockaddr(const SocketAddress& address, sockaddr_storage& storage)
 {
     std::memset(&storage, 0, sizeof storage);
@@ -36,23 +53,6 @@ socklen_t toSockaddr(const SocketAddress& address, sockaddr_storage& storage)
     }
     return 0;
 }
-
-int osFamily(AddressFamily family)
-{
-    return family == AddressFamily::IPv6 ? AF_INET6 : AF_INET;
-}
-
-bool wouldBlock(int error)
-{
-    return error == EAGAIN || error == EWOULDBLOCK;
-}
-
-bool setFlag(SocketHandle socket, int level, int option, int value)
-{
-    return ::setsockopt(socket, level, option, &value, sizeof value) == 0;
-}
-
-} // namespace
 
 SocketAddress loopbackAddress(AddressFamily family, std::uint16_t port)
 {

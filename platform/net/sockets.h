@@ -64,8 +64,8 @@ SocketAddress boundAddress(SocketHandle socket);
 // One waiting connection, itself non-blocking and close-on-exec; invalidSocket when none waits.
 SocketHandle acceptConnection(SocketHandle listener, SocketAddress& peer);
 
-// Gives a socket that is about to connect this local address (a loopback address of its own,
-// say), so that the other end sees the connection come from it.
+// Gives a socket this local address: one about to connect (a loopback address of its own, say,
+// so that the other end sees the connection come from it), or a UDP socket its receiving port.
 bool bindLocal(SocketHandle socket, const SocketAddress& address);
 
 ConnectStatus startConnect(SocketHandle socket, const SocketAddress& address);

@@ -16,7 +16,6 @@ void enterSpectatorScreen(std::int32_t page) { record("enterSpectatorScreen " + 
 void toggleSecondScreen() { record("toggleSecondScreen"); }
 std::int32_t linkClientRole() { return serviceReplies.linkClientRole; }
 
-void pollDiscovery() { record("pollDiscovery"); }
 void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }
 void joinWithInvitation(const std::string& invitation) { record("join " + invitation); }

@@ -6,6 +6,8 @@
 
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
+#include "core/tournament_screen_services.h"
+#include "link/lan_discovery.h"
 #include "records/record_import.h"
 #include "records/session_file.h"
 #include "shell/draw/board_geometry.h"
@@ -110,7 +112,44 @@ TEST_F(WindowProcedure, TimersRunTheirWorkInOrderAndOnlyTheirOwn)
     onTimer(animationTimer, 1000000);
     EXPECT_TRUE(serviceCalls.hookCalls.empty());
     onTimer(pollTimer, 1000000);
-    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"tournamentTick", "pollDiscovery"}));
+    EXPECT_EQ(serviceCalls.hookCalls, (std::vector<std::string>{"tournamentTick"}));
+}
+
+// The listening window for nearby hosts stays open only on the organiser's Link tab while this
+// computer has not joined a host; closing it repaints, so the list stops looking live.
+TEST_F(WindowProcedure, ThePollTimerClosesNearbyListeningOffTheLinkTab)
+{
+    struct Case {
+        ScreenState screen;
+        std::int32_t tab;
+        bool joined;
+        bool stillListening;
+    };
+    const Case cases[] = {
+        {ScreenState::Tournament, 4, false, true},
+        {ScreenState::Tournament, 0, false, false},
+        {ScreenState::Game, 4, false, false},
+        {ScreenState::Tournament, 4, true, false},
+    };
+    lanDiscovery.listenPort = 0; // any free port: the test needs no beacons
+    for (const Case& c : cases) {
+        resetServiceDoubles();
+        screenState = c.screen;
+        tournamentTab = c.tab;
+        serviceReplies.linkClient = c.joined;
+        onTimer(pollTimer, 999900); // whatever else the first tick repaints
+        serviceCalls.repaints = 0;
+        startListening(lanDiscovery, 1000000, false);
+        ASSERT_EQ(lanDiscovery.listening, 1);
+        onTimer(pollTimer, 1000100);
+        EXPECT_EQ(lanDiscovery.listening, c.stillListening ? 1 : 0) << static_cast<int>(c.screen) << " " << c.tab;
+        EXPECT_EQ(serviceCalls.repaints > 0, !c.stillListening);
+        // The window's own end closes it as well.
+        onTimer(pollTimer, 1000000 + listenWindowMs);
+        EXPECT_EQ(lanDiscovery.listening, 0);
+    }
+    tournamentTab = 0;
+    lanDiscovery.listenPort = discoveryPort;
 }
 
 TEST_F(WindowProcedure, ThePollTimerEndsTheMoveAnimationOnTime)
