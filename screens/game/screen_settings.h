@@ -2,7 +2,7 @@
 // the game screens read: the new game's mode and handicap, the persona's text size, the analysis
 // arrows, the pad's rumble and stick, and the rebinding state of the controls page. Defined in
 // screen_settings.cpp with their start values; nothing of it is saved except what the settings
-// file names (the stick values).
+// file names (the stick values and vibration).
 #pragma once
 
 #include <cstdint>
