@@ -22,16 +22,6 @@ void joinWithInvitation(const std::string&) {}
 void gamepadRumble(std::int32_t, float, std::int32_t) {}
 std::int32_t linkGameFinalsLevel(std::int32_t) { return 0; }
 
-void onKeyDown(int) {}
-void onPadEvent(int, int) {}
-
-void toggleFullscreen() {}
-bool saveSettings() { return false; }
-std::int32_t resetKeyBindings(std::int32_t) { return -1; }
-std::int32_t resetPadBinding(std::int32_t) { return -1; }
-
-void restoreDefaultBindings() {}
-void loadSettings() {}
 void startGamepad() {}
 void clearBoardThumbnails() {}
 void stopGamepad() {}

@@ -10,6 +10,7 @@
 #include "screens/game/game_screen_state.h"
 #include "shell/draw/board_geometry.h"
 #include "shell/draw/chrome.h"
+#include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/text_entry.h"
