@@ -127,7 +127,10 @@ int main(int argc, char** argv)
 
     Input input;
     std::thread reader(readInput, std::ref(input));
-    for (;;) {
+    bool inputEnded = false;
+    // At the end of the input the lines still wait for the connection to be decided.
+    while (!inputEnded || clientState(client) == ClientState::Connecting ||
+           clientState(client) == ClientState::Reconnecting) {
         platform::waitForSockets({}, &toolWake, waitMs);
         if (!printEvents(client)) {
             // The reader may sit in a read of standard input that never ends: leave without it.
@@ -148,7 +151,7 @@ int main(int argc, char** argv)
             queueClientLine(client, std::move(line));
         }
         std::fflush(stdout);
-        if (ended) break;
+        inputEnded = ended;
     }
     reader.join();
     stopClient(client);
