@@ -118,6 +118,9 @@ int main(int argc, char** argv)
         return 2;
     }
     client.alias = utf8ToWide(alias);
+    // Events are posted to a window only when one is set; this tool's stand-in for posting
+    // (services.cpp) wakes the loop and never reads the handle.
+    linkEventWindow = reinterpret_cast<WindowHandle>(&toolWake);
     if (!platform::openWakeEvent(toolWake) || !startClient(client)) {
         std::fprintf(stderr, "link-client: the client did not start\n");
         return 1;
