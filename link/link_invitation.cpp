@@ -36,8 +36,14 @@ InvitationParts splitInvitation(std::string text)
     return parts;
 }
 
-// Host and optional port of the host part into client; false for a bad port or host.
-bool readHostPart(const std::string& hostPart, LinkClient& client)
+// What an invitation sets of the client, worked on apart so that a refused text changes nothing.
+struct InvitationTarget {
+    std::string hostAddress;
+    std::int32_t port = firstLinkPort;
+};
+
+// Host and optional port of the host part into target; false for a bad port or host.
+bool readHostPart(const std::string& hostPart, InvitationTarget& client)
 {
     const std::size_t lastColon = hostPart.rfind(':');
     const std::size_t bracket = hostPart.rfind(']');
@@ -85,19 +91,15 @@ bool parseInvitation(LinkClient& client, std::string_view text)
         return false;
     }
     // Worked on a copy so that a refused text leaves the client as it was.
-    LinkClient parsed = client;
-    bool ok = parts.host.empty() || readHostPart(parts.host, parsed);
+    InvitationTarget parsed{client.hostAddress, client.port};
+    const bool ok = (parts.host.empty() || readHostPart(parts.host, parsed)) && !parsed.hostAddress.empty();
     if (ok) {
-        parsed.invitationCodeText = parts.code;
-        parsed.fingerprintPrefix = bytes.substr(0, fingerprintPrefixBytes);
-        ok = !parsed.hostAddress.empty();
-    }
-    if (ok) {
+        client.hostAddress = std::move(parsed.hostAddress);
+        client.port = parsed.port;
         platform::wipeText(client.invitationCodeText);
         platform::wipeText(client.fingerprintPrefix);
-        client = std::move(parsed);
-    } else {
-        platform::wipeText(parsed.invitationCodeText);
+        client.invitationCodeText = parts.code;
+        client.fingerprintPrefix = bytes.substr(0, fingerprintPrefixBytes);
     }
     platform::wipeText(bytes);
     platform::wipeText(parts.code);

@@ -12,7 +12,6 @@ void enterSpectatorScreen(std::int32_t)
     screenState = ScreenState::Tournament;
 }
 void toggleSecondScreen() {}
-std::int32_t linkClientRole() { return 0; }
 
 
 void applyRemoteMoves() {}

@@ -19,8 +19,6 @@ void leaveSpectatorScreen();
 void pickSpectatorGridBoard(int x, int y);
 void enterSpectatorScreen(std::int32_t page);
 void toggleSecondScreen();
-// Link: the role this computer's client holds at its host (0 player, 1 spectator, 2 scorekeeper).
-std::int32_t linkClientRole();
 
 // Position editor: a palette piece following the pointer.
 extern std::uint8_t paletteDragActive;

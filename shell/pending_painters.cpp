@@ -6,18 +6,6 @@ bool isLinkHosting()
 {
     return false;
 }
-bool isLinkClient()
-{
-    return false;
-}
-std::int32_t linkClientState()
-{
-    return 0;
-}
-std::int32_t linkRoundTripMs()
-{
-    return -1;
-}
 std::int32_t connectedPeerCount()
 {
     return 0;

@@ -44,11 +44,6 @@ extern std::vector<std::u16string> enteredNames;
 // ---- Link --------------------------------------------------------------------------------------
 
 bool isLinkHosting();
-bool isLinkClient();
-// 0 Idle, 1 Connecting, 2 Connected, 3 Reconnecting, 4 Disconnected.
-std::int32_t linkClientState();
-// Round trip to the host in ms, -1 while none was measured.
-std::int32_t linkRoundTripMs();
 std::int32_t connectedPeerCount();
 // The side whose draw offer in the Link game waits for an answer, -1 none.
 extern std::int32_t remoteDrawOffer;

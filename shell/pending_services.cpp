@@ -2,7 +2,6 @@
 // screens and the Link client, until those parts exist; their data is defined in core. Board
 // input and the command dispatcher are screens/game's own.
 #include "core/game_screen_services.h"
-#include "core/link_client_services.h"
 #include "core/position_editor_services.h"
 #include "core/shell_services.h"
 #include "core/tournament_screen_services.h"
@@ -10,6 +9,3 @@
 void resetPanelCounters() {}
 
 void runLinkTabCommand(CommandId) {}
-
-bool linkClientConnected() { return false; }
-void queueClientLine(std::string) {}

@@ -19,6 +19,7 @@
 #include "shell/draw/offscreen.h"
 #include "shell/draw/piece_glyphs.h"
 #include "shell/draw/shapes.h"
+#include "shell/link_client_seams.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/game_state_colour.h"
 #include "shell/key_bindings.h"

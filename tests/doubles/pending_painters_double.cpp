@@ -4,8 +4,5 @@
 #include "tests/doubles/recording.h"
 
 bool isLinkHosting() { return false; }
-bool isLinkClient() { return serviceReplies.linkClient; }
-std::int32_t linkClientState() { return 0; }
-std::int32_t linkRoundTripMs() { return -1; }
 std::int32_t connectedPeerCount() { return 0; }
 

@@ -14,7 +14,6 @@ void leaveSpectatorScreen() { record("leaveSpectatorScreen"); }
 void pickSpectatorGridBoard(int, int) { record("pickSpectatorGridBoard"); }
 void enterSpectatorScreen(std::int32_t page) { record("enterSpectatorScreen " + std::to_string(page)); }
 void toggleSecondScreen() { record("toggleSecondScreen"); }
-std::int32_t linkClientRole() { return serviceReplies.linkClientRole; }
 
 void applyRemoteMoves() { record("applyRemoteMoves"); }
 void shutdownLink() { record("shutdownLink"); }

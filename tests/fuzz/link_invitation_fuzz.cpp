@@ -11,7 +11,19 @@
 
 namespace {
 
-bool sameClient(const LinkClient& a, const LinkClient& b)
+struct Target {
+    std::string hostAddress;
+    std::int32_t port = 0;
+    std::string invitationCodeText;
+    std::string fingerprintPrefix;
+};
+
+Target targetOf(const LinkClient& client)
+{
+    return {client.hostAddress, client.port, client.invitationCodeText, client.fingerprintPrefix};
+}
+
+bool sameClient(const LinkClient& a, const Target& b)
 {
     return a.hostAddress == b.hostAddress && a.port == b.port && a.invitationCodeText == b.invitationCodeText &&
            a.fingerprintPrefix == b.fingerprintPrefix;
@@ -29,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         client.hostAddress = "10.1.2.3";
         client.port = 47103;
     }
-    const LinkClient before = client;
+    const Target before = targetOf(client);
     if (!parseInvitation(client, text)) {
         if (!sameClient(client, before)) std::abort();
     } else {

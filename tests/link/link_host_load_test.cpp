@@ -67,11 +67,7 @@ using LinkHostGamesLoadTest = LinkGamesTest;
 
 TEST_F(LinkHostGamesLoadTest, SeventySixGamesAmongAFullHostAnswerEveryMove)
 {
-    LoadSettings settings;
-    settings.port = port();
-    settings.pin = pin();
-    settings.codes = {code(LinkRole::Player), code(LinkRole::Player), code(LinkRole::Player)};
-    settings.peers = fullHost;
+    const LoadSettings settings = sameCodeSettings(port(), pin(), code(LinkRole::Player), fullHost);
     LoadRun run;
     joinLoadPeers(run, settings, clientCredentials);
     ASSERT_EQ(run.joined, fullHost);

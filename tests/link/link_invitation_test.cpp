@@ -35,14 +35,13 @@ std::string withLookAlikes(std::string text)
     return text;
 }
 
-LinkClient storedClient()
+// A client that an earlier invitation filled.
+void storeEarlierJoin(LinkClient& client)
 {
-    LinkClient client;
     client.hostAddress = "10.0.0.9";
     client.port = 47105;
     client.invitationCodeText = "previous";
     client.fingerprintPrefix = std::string(16, 'p');
-    return client;
 }
 
 TEST(ParseInvitation, AcceptedForms)
@@ -73,7 +72,8 @@ TEST(ParseInvitation, AcceptedForms)
         {"tovrin://10.0.0.2:47100/" + code.substr(0, 26) + " " + code.substr(26) + " ", "10.0.0.2", 47100, code},
     };
     for (const auto& c : cases) {
-        LinkClient client = storedClient();
+        LinkClient client;
+        storeEarlierJoin(client);
         ASSERT_TRUE(parseInvitation(client, c.text)) << c.text;
         EXPECT_EQ(client.hostAddress, c.host ? c.host : "10.0.0.9") << c.text;
         EXPECT_EQ(client.port, c.port) << c.text;
@@ -105,7 +105,8 @@ TEST(ParseInvitation, RefusedFormsChangeNothing)
         "TOVRIN://192.168.1.5:47100/" + grouped,        // the scheme is case-sensitive
     };
     for (const std::string& text : cases) {
-        LinkClient client = storedClient();
+        LinkClient client;
+        storeEarlierJoin(client);
         EXPECT_FALSE(parseInvitation(client, text)) << text;
         EXPECT_EQ(client.hostAddress, "10.0.0.9") << text;
         EXPECT_EQ(client.port, 47105) << text;
@@ -113,7 +114,8 @@ TEST(ParseInvitation, RefusedFormsChangeNothing)
         EXPECT_EQ(client.fingerprintPrefix, std::string(16, 'p')) << text;
     }
     // A host of exactly 64 characters passes the length check.
-    LinkClient client = storedClient();
+    LinkClient client;
+    storeEarlierJoin(client);
     EXPECT_TRUE(parseInvitation(client, std::string(64, '1') + " " + grouped));
 }
 

@@ -42,6 +42,18 @@ struct LoadRun {
     std::vector<std::int64_t> roundTripsMicros;
 };
 
+// count peers that all join with the one code.
+inline LoadSettings sameCodeSettings(std::uint16_t port, const std::string& pin, const std::string& code,
+                                     std::size_t count)
+{
+    LoadSettings settings;
+    settings.port = port;
+    settings.pin = pin;
+    settings.codes = {code, code, code};
+    settings.peers = count;
+    return settings;
+}
+
 // Connects, handshakes and greets every peer in turn; joined and refused count the answers.
 inline void joinLoadPeers(LoadRun& run, const LoadSettings& settings, const TlsCredentials& credentials)
 {

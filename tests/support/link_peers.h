@@ -98,13 +98,9 @@ inline void sendWithoutReading(TestPeer& peer)
     }
 }
 
-// The client side of the handshake, pinning the host's certificate; true once established.
-inline bool handshakePeer(TestPeer& peer, const TlsCredentials& credentials, std::string_view pin)
+// Steps the peer's side of the handshake over its socket, client or server; true once established.
+inline bool driveHandshake(TestPeer& peer)
 {
-    peer.tls = TlsChannel{};
-    peer.tls.credentials = &credentials;
-    peer.tls.pinPrefix = std::string(pin);
-    tlsHandshakeStep(peer.tls);
     const std::uint64_t deadline = platform::monotonicMillis() + peerPatienceMs;
     while (!peer.tls.failed && !peer.ended && platform::monotonicMillis() < deadline) {
         pumpPeer(peer);
@@ -116,6 +112,16 @@ inline bool handshakePeer(TestPeer& peer, const TlsCredentials& credentials, std
         if (peer.tls.cipherOut.empty()) waitForPeer(peer, false, peerPatienceMs);
     }
     return false;
+}
+
+// The client side of the handshake, pinning the host's certificate; true once established.
+inline bool handshakePeer(TestPeer& peer, const TlsCredentials& credentials, std::string_view pin)
+{
+    peer.tls = TlsChannel{};
+    peer.tls.credentials = &credentials;
+    peer.tls.pinPrefix = std::string(pin);
+    tlsHandshakeStep(peer.tls);
+    return driveHandshake(peer);
 }
 
 // Frames, encrypts and sends one message; false when it could not all go out. (The host may

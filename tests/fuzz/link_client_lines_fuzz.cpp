@@ -1,0 +1,61 @@
+// What the Link client reads from the host, as its connection takes it: frames in two pieces,
+// each message handed to the client until one ends the connection. Whatever arrives, the client
+// keeps a role, a peer id and a resume token of their ranges, measures no negative round trip,
+// welcomes at most once and hands the UI only whole messages after WELCOME.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "link/link_client.h"
+#include "link/link_events.h"
+#include "link/link_framing.h"
+
+namespace {
+
+void checkClient(LinkClient& client, const ClientConnection& connection)
+{
+    const std::int32_t role = client.role.load();
+    const std::int32_t peerId = client.peerId.load();
+    if (role < -1 || role > 2 || peerId < 0 || peerId > (1 << 30) || client.rttMs.load() < -1) std::abort();
+    if (!client.resumeToken.empty() && client.resumeToken.size() != 32) std::abort();
+    if (client.denied.load() != 0 && (!client.resumeToken.empty() || !connection.tls.failed)) std::abort();
+    for (const LinkEvent& event : takeLinkEvents()) {
+        if (event.kind == LinkEventKind::ClientLine) {
+            LinkMessage message;
+            if (!connection.welcomed || !parseMessage(event.text, message)) std::abort();
+        } else if (event.kind != LinkEventKind::ClientState || event.a != static_cast<int>(ClientState::Connected)) {
+            std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static LinkClient client;
+    client.role = -1;
+    client.peerId = 0;
+    client.rttMs = -1;
+    client.denied = 0;
+    client.resumeToken.clear();
+    platform::setManualClock(client.clock, 1'000'000'000'000);
+    takeLinkEvents();
+
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = size == 0 ? 0 : data[0] % (size + 1);
+    ClientConnection connection;
+    std::string buffer;
+    for (const std::string& piece : {input.substr(0, split), input.substr(split)}) {
+        buffer += piece;
+        std::string payload;
+        while (!connection.tls.failed && takeFrame(buffer, payload) == frameTaken) {
+            const bool welcomedBefore = connection.welcomed;
+            handleHostMessage(client, connection, payload);
+            if (welcomedBefore && !connection.welcomed) std::abort();
+            checkClient(client, connection);
+        }
+    }
+    return 0;
+}
