@@ -19,6 +19,7 @@
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"
 #include "shell/key_bindings.h"
+#include "shell/link_client_seams.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"
