@@ -27,6 +27,7 @@
 #include "shell/draw/offscreen.h"
 #include "shell/draw/piece_glyphs.h"
 #include "shell/frame_tick.h"
+#include "shell/gamepad.h"
 #include "shell/pending_hooks.h"
 #include "shell/screen_seams.h"
 #include "shell/sound/sound_player.h"
@@ -110,7 +111,7 @@ void startUp(Running& running)
     });
     newGame(GameKind::Chess, GameMode::PlayPersona);
     sayLine(0, true);
-    startGamepad();
+    startGamepad(gamepadState, mainWindow);
     requestRepaint();
     showWindowWithFirstFrame(running.window);
     running.frameTickBusy = true;
@@ -142,7 +143,7 @@ void shutDown(Running& running)
     closeTournamentJournal();
     frameTickStop.exchange(1);
     if (running.frameTickThread.joinable()) running.frameTickThread.join();
-    stopGamepad();
+    stopGamepad(gamepadState);
     if (running.engineWorkerThread.joinable()) {
         requestEngineWorkerStop(engineChannel);
         running.engineWorkerThread.join();
@@ -171,6 +172,7 @@ void shutDown(Running& running)
 void endAfterDisplayLoss()
 {
     frameTickStop.exchange(1);
+    gamepadState.stop.exchange(1);
     const auto limit = std::chrono::steady_clock::now() + displayLostStopLimit;
     bool workerTold = false;
     while (std::chrono::steady_clock::now() < limit) {

@@ -20,7 +20,6 @@ void applyRemoteMoves() {}
 void shutdownLink() {}
 void joinWithInvitation(const std::string&) {}
 
-void gamepadRumble(std::int32_t, float, std::int32_t) {}
 std::int32_t linkGameFinalsLevel(std::int32_t) { return 0; }
 
 void onKeyDown(int) {}
@@ -33,6 +32,4 @@ std::int32_t resetPadBinding(std::int32_t) { return -1; }
 
 void restoreDefaultBindings() {}
 void loadSettings() {}
-void startGamepad() {}
 void clearBoardThumbnails() {}
-void stopGamepad() {}

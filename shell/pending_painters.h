@@ -22,8 +22,6 @@ extern std::uint8_t showLegalMoves; // 1 at start
 extern std::int32_t focusedCommand;
 // The pad moves a focus over the game screen's buttons instead of its board cursor.
 extern std::uint8_t padFocusMode;
-// Pad i answered its last poll; written by the gamepad thread.
-extern std::array<std::atomic<std::uint8_t>, 4> padConnected;
 // Board square of each pad's cursor and of the keyboard cursor, -1 none.
 extern std::array<std::int32_t, 4> padCursors;
 extern std::int32_t keyCursor;

@@ -7,8 +7,6 @@ std::uint8_t showLegalMoves = 1;
 // Written by the keyboard and pad dispatchers (shell) and the command dispatcher.
 std::int32_t focusedCommand = -1;
 std::uint8_t padFocusMode = 0;
-// Written by the gamepad thread.
-std::array<std::atomic<std::uint8_t>, 4> padConnected{};
 // Written by the keyboard and pad dispatchers; a left press clears the keyboard's.
 std::array<std::int32_t, 4> padCursors{-1, -1, -1, -1};
 std::int32_t keyCursor = -1;

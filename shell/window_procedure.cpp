@@ -17,6 +17,7 @@
 #include "shell/screen_seams.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"
+#include "shell/gamepad.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"
@@ -329,6 +330,7 @@ void followToast(bool shown, std::uint8_t& lastShown)
 void pollTimerWork(std::int64_t now)
 {
     pollDiscovery();
+    publishGamepadSettings(gamepadState);
     if (onSpectatorDisplay() && now - spectatorRepaintTick >= spectatorRepaintMs) {
         spectatorRepaintTick = now; // about four redraws a second for its clocks
         requestRepaint();

@@ -1,5 +1,6 @@
 // The window's hooks into parts still to come, as the window sees them.
 #include "core/live_game.h"
+#include "shell/gamepad.h"
 #include "shell/pending_hooks.h"
 #include "tests/doubles/recording.h"
 
@@ -49,6 +50,4 @@ std::int32_t resetPadBinding(std::int32_t action)
 
 void restoreDefaultBindings() { record("restoreDefaultBindings"); }
 void loadSettings() { record("loadSettings"); }
-void startGamepad() { record("startGamepad"); }
 void clearBoardThumbnails() { record("clearBoardThumbnails"); }
-void stopGamepad() { record("stopGamepad"); }
