@@ -11,16 +11,17 @@
 #include "core/shell_services.h"
 #include "platform/gamepad/game_controllers.h"
 
-// The pad events of gamepadMessage (low 8 bits of its lParam; wParam the pad 0..3).
-inline constexpr std::uint8_t padUp = 1;
-inline constexpr std::uint8_t padDown = 2;
-inline constexpr std::uint8_t padLeft = 3;
-inline constexpr std::uint8_t padRight = 4;
-inline constexpr std::uint8_t padButtonA = 5;
-inline constexpr std::uint8_t padLeftTriggerEvent = 11;
-inline constexpr std::uint8_t padRightTriggerEvent = 12;
-inline constexpr std::uint8_t padConnectedEvent = 17;
-inline constexpr std::uint8_t padDisconnectedEvent = 18;
+// The pad events of gamepadMessage (low 8 bits of its lParam; wParam the pad 0..3): the four
+// directions, the buttons A .. RS (5 .. 16), then a pad's arrival and departure.
+inline constexpr std::int32_t padUp = 1;
+inline constexpr std::int32_t padDown = 2;
+inline constexpr std::int32_t padLeft = 3;
+inline constexpr std::int32_t padRight = 4;
+inline constexpr std::int32_t padButtonA = 5;
+inline constexpr std::int32_t padLeftTriggerEvent = 11;
+inline constexpr std::int32_t padRightTriggerEvent = 12;
+inline constexpr std::int32_t padConnectedEvent = 17;
+inline constexpr std::int32_t padDisconnectedEvent = 18;
 
 // The pad's settings, changed on the UI thread only (the controls page and the settings file).
 extern std::int32_t stickDeadZone;    // percent

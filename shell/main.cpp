@@ -28,6 +28,7 @@
 #include "shell/draw/piece_glyphs.h"
 #include "shell/frame_tick.h"
 #include "shell/gamepad.h"
+#include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/screen_seams.h"
 #include "shell/sound/sound_player.h"
@@ -101,6 +102,7 @@ void startUp(Running& running)
     running.window = platform::openNativeWindow(windowTitle, std::min(windowWidth, workWidth),
                                                 std::min(windowHeight, workHeight), &icon);
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
+    programWindow = running.window;
 
     startSoundPlayer(soundPlayer);
     engineChannel.window = mainWindow;
@@ -150,6 +152,7 @@ void shutDown(Running& running)
     }
     stopSoundPlayer(soundPlayer);
     mainWindow = nullptr;
+    programWindow = nullptr;
     engineChannel.window = nullptr;
     backBuffer = BackBuffer{};
     scaledImageCache.clear();

@@ -22,14 +22,4 @@ void joinWithInvitation(const std::string&) {}
 
 std::int32_t linkGameFinalsLevel(std::int32_t) { return 0; }
 
-void onKeyDown(int) {}
-void onPadEvent(int, int) {}
-
-void toggleFullscreen() {}
-bool saveSettings() { return false; }
-std::int32_t resetKeyBindings(std::int32_t) { return -1; }
-std::int32_t resetPadBinding(std::int32_t) { return -1; }
-
-void restoreDefaultBindings() {}
-void loadSettings() {}
 void clearBoardThumbnails() {}

@@ -51,23 +51,8 @@ extern std::int32_t userArrowColour; // 0..4, into userArrowPalette
 // The box the text entry has open; from PlayerNames on, single-line boxes.
 enum class TextEntryKind : std::int32_t { None = 0, PositionText = 1, PlayerNames = 2, TeamNames = 3, Invitation = 5, Alias = 6 };
 extern TextEntryKind textEntryKind;
-void onKeyDown(int key);
-// A pad's button (1..16), connected (17) or disconnected (18).
-void onPadEvent(int pad, int button);
-
-// The procedures of commands whose screens come later; the command dispatcher runs them.
-// Settings and controls: full screen, saving the settings file (false when refused or failed), a
-// key action's or a pad action's default bindings again (the action whose binding was taken, -1 none).
-void toggleFullscreen();
-bool saveSettings();
-std::int32_t resetKeyBindings(std::int32_t action);
-std::int32_t resetPadBinding(std::int32_t action);
 
 // Start-up and shutdown steps of later parts, in the places shell/main.cpp runs them.
-// Start-up, after the text tables: the default key and pad bindings, then the settings file over
-// them (a missing or unreadable file keeps the defaults and never fails the start-up).
-void restoreDefaultBindings();
-void loadSettings();
 // Shutdown: the live-games grid's board thumbnails first; the orb textures (shell/screen_seams.h)
 // with the other cached drawings.
 void clearBoardThumbnails();

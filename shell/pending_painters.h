@@ -18,13 +18,6 @@
 // ---- Settings and focus ------------------------------------------------------------------------
 
 extern std::uint8_t showLegalMoves; // 1 at start
-// Command the keyboard and pad focus sits on, -1 none.
-extern std::int32_t focusedCommand;
-// The pad moves a focus over the game screen's buttons instead of its board cursor.
-extern std::uint8_t padFocusMode;
-// Board square of each pad's cursor and of the keyboard cursor, -1 none.
-extern std::array<std::int32_t, 4> padCursors;
-extern std::int32_t keyCursor;
 // Why the last shogi drop was refused, shown as a hint on the board; 0 none.
 extern std::int32_t dropHintReason;
 

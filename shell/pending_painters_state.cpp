@@ -4,12 +4,6 @@
 
 // Written by the settings page (game screens).
 std::uint8_t showLegalMoves = 1;
-// Written by the keyboard and pad dispatchers (shell) and the command dispatcher.
-std::int32_t focusedCommand = -1;
-std::uint8_t padFocusMode = 0;
-// Written by the keyboard and pad dispatchers; a left press clears the keyboard's.
-std::array<std::int32_t, 4> padCursors{-1, -1, -1, -1};
-std::int32_t keyCursor = -1;
 // Written by board input when a drop is refused; a left press clears it.
 std::int32_t dropHintReason = 0;
 

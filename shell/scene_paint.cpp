@@ -21,6 +21,7 @@
 #include "shell/draw/shapes.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/game_state_colour.h"
+#include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/screen_seams.h"

@@ -31,3 +31,12 @@ void dragSlider(int command, int x);
 void startOrbTextureThread();
 void joinOrbTextureThread();
 void releaseOrbTextures();
+
+// Keys and pad events: a key press as its virtual-key code with the modifiers held
+// (platform::modifierShift ...), and a pad's button (1..16), arrival (17) or departure (18).
+void onKeyDown(std::int32_t key, std::uint32_t modifiers);
+void onPadEvent(std::int32_t pad, std::int32_t button);
+
+// Start-up, after the default bindings: the settings file over them. A missing, unreadable or
+// foreign file keeps the defaults and never fails the start-up.
+void loadSettings();

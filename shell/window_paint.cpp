@@ -21,6 +21,7 @@
 #include "shell/draw/toolkit_maths.h"
 #include "shell/frame_changes.h"
 #include "shell/gamepad.h"
+#include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"

@@ -18,6 +18,7 @@
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"
 #include "shell/gamepad.h"
+#include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"
@@ -579,7 +580,7 @@ void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
     case Kind::KeyDown:
         // While the text box is open it takes the keyboard.
         if (textEntryOpen()) textEntryKeyDown(event.editKey, event.modifiers);
-        else onKeyDown(event.key);
+        else if (event.key != 0) onKeyDown(event.key, event.modifiers);
         break;
     case Kind::TextInput: textEntryTextInput(event.text); break;
     case Kind::TextEditing: textEntryComposition(event.text, event.compositionCursor); break;

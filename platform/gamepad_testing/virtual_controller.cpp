@@ -16,6 +16,9 @@ struct VirtualController {
     SDL_JoystickID id = -1;
     std::mutex lock;
     std::vector<MotorRequest> requests;
+    // What was set last, by the joystick's button and axis numbers.
+    std::array<Uint8, SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1> buttons{};
+    std::array<Sint16, SDL_CONTROLLER_AXIS_MAX> axes{};
 };
 
 namespace {
@@ -87,24 +90,44 @@ void unplugVirtualController(VirtualController* controller)
 void setVirtualButtons(VirtualController* controller, std::uint16_t bits)
 {
     for (const ControllerButtonBit& b : controllerButtonBits) {
-        SDL_JoystickSetVirtualButton(controller->joystick, b.button, (bits & b.bit) ? SDL_PRESSED : SDL_RELEASED);
+        const Uint8 state = (bits & b.bit) ? SDL_PRESSED : SDL_RELEASED;
+        controller->buttons[static_cast<std::size_t>(b.button)] = state;
+        SDL_JoystickSetVirtualButton(controller->joystick, b.button, state);
     }
 }
 
+namespace {
+void setAxis(VirtualController* controller, SDL_GameControllerAxis axis, Sint16 value)
+{
+    controller->axes[static_cast<std::size_t>(axis)] = value;
+    SDL_JoystickSetVirtualAxis(controller->joystick, axis, value);
+}
+} // namespace
+
 void setVirtualStick(VirtualController* controller, std::int32_t x, std::int32_t y)
 {
-    SDL_JoystickSetVirtualAxis(controller->joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
+    setAxis(controller, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
     // SDL's stick points down for positive values.
-    SDL_JoystickSetVirtualAxis(controller->joystick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(-y));
+    setAxis(controller, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(-y));
 }
 
 void setVirtualTrigger(VirtualController* controller, bool left, std::uint8_t value)
 {
     // The controller reads the joystick's whole range as 0..32767.
     const int raw = -32768 + value * 65535 / 255;
-    SDL_JoystickSetVirtualAxis(controller->joystick,
-                               left ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
-                               static_cast<Sint16>(raw));
+    setAxis(controller, left ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+            static_cast<Sint16>(raw));
+}
+
+bool virtualStateTaken(VirtualController* controller)
+{
+    for (std::size_t b = 0; b < controller->buttons.size(); ++b) {
+        if (SDL_JoystickGetButton(controller->joystick, static_cast<int>(b)) != controller->buttons[b]) return false;
+    }
+    for (std::size_t a = 0; a < controller->axes.size(); ++a) {
+        if (SDL_JoystickGetAxis(controller->joystick, static_cast<int>(a)) != controller->axes[a]) return false;
+    }
+    return true;
 }
 
 std::vector<MotorRequest> motorRequests(VirtualController* controller)

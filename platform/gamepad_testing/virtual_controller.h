@@ -28,6 +28,10 @@ void setVirtualStick(VirtualController* controller, std::int32_t x, std::int32_t
 // A trigger, 0..255.
 void setVirtualTrigger(VirtualController* controller, bool left, std::uint8_t value);
 
+// True once the controller library has taken in every value set so far: a poll since then has
+// seen them.
+bool virtualStateTaken(VirtualController* controller);
+
 std::vector<MotorRequest> motorRequests(VirtualController* controller);
 
 } // namespace platform

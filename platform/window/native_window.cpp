@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/window/display_loss.h"
+#include "platform/window/virtual_keys.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,9 +27,8 @@ int sdlButton(Uint8 button)
     }
 }
 
-std::uint32_t modifiers()
+std::uint32_t modifiers(Uint16 held)
 {
-    const SDL_Keymod held = SDL_GetModState();
     return ((held & KMOD_SHIFT) ? modifierShift : 0u) | ((held & KMOD_CTRL) ? modifierCtrl : 0u) |
            ((held & KMOD_ALT) ? modifierAlt : 0u);
 }
@@ -89,13 +89,13 @@ bool translate(const SDL_Event& in, WindowEvent& out)
         out.y = in.button.y;
         out.button = sdlButton(in.button.button);
         out.clicks = in.button.clicks;
-        out.modifiers = modifiers();
+        out.modifiers = modifiers(SDL_GetModState());
         return out.button != 0;
     case SDL_MOUSEMOTION:
         out.kind = WindowEventKind::MouseMove;
         out.x = in.motion.x;
         out.y = in.motion.y;
-        out.modifiers = modifiers();
+        out.modifiers = modifiers(SDL_GetModState());
         return true;
     case SDL_MOUSEWHEEL:
         out.kind = WindowEventKind::MouseWheel;
@@ -104,9 +104,9 @@ bool translate(const SDL_Event& in, WindowEvent& out)
         return true;
     case SDL_KEYDOWN:
         out.kind = WindowEventKind::KeyDown;
-        out.key = in.key.keysym.sym;
+        out.key = virtualKeyOf(in.key.keysym.sym);
         out.editKey = editKey(in.key.keysym.sym);
-        out.modifiers = modifiers();
+        out.modifiers = modifiers(in.key.keysym.mod);
         return true;
     case SDL_TEXTINPUT:
         out.kind = WindowEventKind::TextInput;
@@ -213,6 +213,20 @@ void closeNativeWindow(NativeWindow* window)
     if (window) SDL_DestroyWindow(reinterpret_cast<SDL_Window*>(window));
 }
 
+bool injectKeyPress(std::int32_t virtualKey, std::uint32_t held)
+{
+    const std::int32_t key = systemKeyOf(virtualKey);
+    if (key == 0) return false;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = static_cast<Uint16>(((held & modifierShift) ? KMOD_LSHIFT : 0) |
+                                               ((held & modifierCtrl) ? KMOD_LCTRL : 0) | ((held & modifierAlt) ? KMOD_LALT : 0));
+    return SDL_PushEvent(&event) == 1;
+}
+
 void postNativeMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam)
 {
     // Pushing an event wakes the waiting thread through the display's connection.
@@ -296,6 +310,13 @@ void presentNativeWindowRects(NativeWindow* window, const PixelImage& image, con
 void setMouseCapture(bool on)
 {
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool setNativeWindowFullscreen(NativeWindow* window, bool on)
+{
+    if (window == nullptr) return false;
+    // The desktop's own mode: no mode switch, and SDL keeps the window's place for the way back.
+    return SDL_SetWindowFullscreen(reinterpret_cast<SDL_Window*>(window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 void startTextInput(int x, int y, int width, int height)

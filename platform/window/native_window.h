@@ -48,7 +48,7 @@ struct WindowEvent {
     std::int32_t button = 0;   // 1 left, 2 middle, 3 right
     std::int32_t clicks = 0;   // press count from the system
     std::int32_t wheel = 0;
-    std::int32_t key = 0;
+    std::int32_t key = 0;      // KeyDown: the virtual-key code (platform/window/virtual_keys.h), 0 none
     EditKey editKey = EditKey::None; // KeyDown
     std::uint32_t modifiers = 0; // mouse and key events: modifierShift | modifierCtrl | modifierAlt
     std::int32_t compositionCursor = 0; // TextEditing: the cursor in the composition, in characters
@@ -70,6 +70,10 @@ bool primaryWorkArea(int& width, int& height);
 NativeWindow* openNativeWindow(const std::string& title, int width, int height, const PixelImage* icon);
 void showNativeWindow(NativeWindow* window);
 void closeNativeWindow(NativeWindow* window);
+
+// Puts a key press (a virtual key, platform/window/virtual_keys.h, with modifierShift ...) into the
+// event stream as if it had been typed; false for a key the window system has no code for.
+bool injectKeyPress(std::int32_t virtualKey, std::uint32_t modifiers = 0);
 
 // Any thread; never blocks.
 void postNativeMessage(std::uint32_t message, std::int64_t wParam = 0, std::int64_t lParam = 0);
@@ -95,6 +99,10 @@ struct WindowRect {
 void presentNativeWindowRects(NativeWindow* window, const PixelImage& image, const std::vector<WindowRect>& rects);
 
 void setMouseCapture(bool on);
+
+// Fills the window's screen without a frame, or gives it back its frame and the place it had;
+// false (the window unchanged) when the window system refuses or there is no window.
+bool setNativeWindowFullscreen(NativeWindow* window, bool on);
 
 // Text input and input-method composition: off until a text box asks for it. The rectangle is the
 // box in window pixels, where the input method places its candidate window.

@@ -23,6 +23,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/draw_state.h"
 #include "shell/draw/shapes.h"
+#include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/screen_seams.h"
@@ -223,15 +224,13 @@ void drawControlsPage()
     drawButton(450, practiceText(60), 487, 124, 234, 36, controlsTab == 0, 15);
     drawButton(451, practiceText(17) + u"  (" + number(static_cast<std::int32_t>(pads)) + u")", 728, 124, 234, 36,
                controlsTab == 1, 15);
-    // The bound keys' and buttons' names come with the bindings; until then a slot shows only
-    // that it listens.
     if (controlsTab == 0) {
         for (int a = 0; a <= 16; ++a) {
             const float y = 170.0f + 30.0f * static_cast<float>(a);
             drawText(keyActionLabel(a), 292, y, 220, 29, 14, creamText, AlignNear, false, false, false);
             for (int slot = 0; slot < 2; ++slot) {
                 const CommandId id = 460 + 2 * a + slot;
-                drawButton(id, slotText(id, u""), slot == 0 ? 520 : 670, y, 144, 28, bindingSlotListening == id, 13);
+                drawButton(id, slotText(id, keyName(keyBindings[static_cast<std::size_t>(a)][static_cast<std::size_t>(slot)])), slot == 0 ? 520 : 670, y, 144, 28, bindingSlotListening == id, 13);
             }
             drawButton(500 + a, u"↺", 826, y, 40, 28, false, 15);
         }
@@ -239,7 +238,7 @@ void drawControlsPage()
         for (int i = 0; i <= 9; ++i) {
             const float y = 170.0f + 31.0f * static_cast<float>(i);
             drawText(padActionLabel(i), 292, y, 220, 29, 14, creamText, AlignNear, false, false, false);
-            drawButton(520 + i, slotText(520 + i, u""), 520, y, 200, 28, bindingSlotListening == 520 + i, 13);
+            drawButton(520 + i, slotText(520 + i, padButtonName(padBindings[static_cast<std::size_t>(i)])), 520, y, 200, 28, bindingSlotListening == 520 + i, 13);
             drawButton(540 + i, u"↺", 726, y, 40, 28, false, 15);
         }
         drawSliderRow(486, practiceText(20), 396, stickDeadZone, 8, 60, u"%");

@@ -5,7 +5,6 @@ std::int32_t newGameMode = 0;
 std::int32_t handicap = 0;
 std::int32_t textSize = 24;
 std::int32_t bestLineArrows = 4;
-std::uint8_t fullscreenOn = 0;
 std::int32_t controlsTab = 0;
 std::int32_t bindingSlotListening = -1;
 std::int32_t bindingConflict = -1;

@@ -6,14 +6,13 @@
 
 #include <cstdint>
 
-// The pad's stick and rumble settings belong to the gamepad thread's side.
-#include "shell/gamepad.h"
+#include "shell/gamepad.h"      // the pad's stick and rumble settings
+#include "shell/key_bindings.h" // fullscreenOn, the bindings and the focus
 
 extern std::int32_t newGameMode;        // 0 PlayPersona, 1 TwoPlayers
 extern std::int32_t handicap;           // shogi handicap 0..6, 0 an even game
 extern std::int32_t textSize;           // the persona's lines, 18..32
 extern std::int32_t bestLineArrows;     // analysis arrows 0..4, 4 shown as "∞"
-extern std::uint8_t fullscreenOn;       // the window fills its screen; written by the full-screen switch
 extern std::int32_t controlsTab;        // 0 keyboard, 1 controller
 extern std::int32_t bindingSlotListening; // the slot's command id, -1 none
 extern std::int32_t bindingConflict;      // the action whose binding was taken, -1 none

@@ -16,6 +16,7 @@
 #include "screens/tournament/game_handoff.h"
 #include "screens/tournament/organiser_screen.h"
 #include "screens/tournament/tournament_widgets.h"
+#include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/text_entry.h"

@@ -96,8 +96,6 @@ struct ServiceReplies {
     bool openTourneyFile = false;
     bool cancelPremoveTo = false;
     bool moveChooserOpen = false;
-    bool saveSettings = false;
-    std::int32_t bindingConflict = -1;
     bool tournamentOpen = false;
     bool tournamentResumable = false;
     std::int32_t linkGameFinalsLevel = 0;

@@ -28,26 +28,4 @@ void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs)
 }
 std::int32_t linkGameFinalsLevel(std::int32_t) { return serviceReplies.linkGameFinalsLevel; }
 
-void onKeyDown(int key) { record("onKeyDown " + std::to_string(key)); }
-void onPadEvent(int pad, int button) { serviceCalls.padEvents.emplace_back(pad, button); }
-
-void toggleFullscreen() { record("toggleFullscreen"); }
-bool saveSettings()
-{
-    record("saveSettings");
-    return serviceReplies.saveSettings;
-}
-std::int32_t resetKeyBindings(std::int32_t action)
-{
-    record("resetKeyBindings " + std::to_string(action));
-    return serviceReplies.bindingConflict;
-}
-std::int32_t resetPadBinding(std::int32_t action)
-{
-    record("resetPadBinding " + std::to_string(action));
-    return serviceReplies.bindingConflict;
-}
-
-void restoreDefaultBindings() { record("restoreDefaultBindings"); }
-void loadSettings() { record("loadSettings"); }
 void clearBoardThumbnails() { record("clearBoardThumbnails"); }

@@ -122,3 +122,6 @@ bool judgeTrainingMove(std::int32_t score)
 }
 
 void findOpeningSlip() { ++serviceCalls.openingSlipSearches; }
+
+void onKeyDown(std::int32_t key, std::uint32_t) { recordHook("onKeyDown " + std::to_string(key)); }
+void onPadEvent(std::int32_t pad, std::int32_t button) { serviceCalls.padEvents.emplace_back(pad, button); }

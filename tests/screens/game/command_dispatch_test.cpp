@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 
@@ -22,10 +23,12 @@
 #include "screens/game/position_editor_commands.h"
 #include "screens/game/practice_positions.h"
 #include "screens/game/screen_settings.h"
+#include "screens/game/settings_store.h"
 #include "shell/draw/draw_state.h"
 #include "shell/text_entry.h"
 #include "tests/doubles/file_dialog_double.h"
 #include "tests/screens/game/board_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 constexpr SoundId click = 8;
@@ -92,6 +95,10 @@ protected:
         bindingSlotListening = -1;
         bindingConflict = -1;
         stickDeadZone = defaultStickDeadZone;
+        restoreDefaultBindings();
+        fullscreenOn = 0;
+        settingsFilePath.clear();
+        settingsFileTime = 0;
         variationPage = 0;
         highContrast = 0;
         shogiLetters = 0;
@@ -185,19 +192,29 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {423, "handicap 3", [] { return handicap == 3; }},
         {430, "tournament screen", [] { return screenState == ScreenState::Tournament; }},
         {440, "controls page", [] { return screenState == ScreenState::Controls && bindingSlotListening == -1; }, [] { bindingSlotListening = 470; }},
-        {441, "full screen", [] { return hooked("toggleFullscreen"); }},
+        {441, "full screen without a window stays off", [] { return fullscreenOn == 0 && sceneDirty; }},
         {442, "vibration off", [] { return vibrationOn == 0; }},
-        {444, "default controls", [] { return hooked("restoreDefaultBindings") && stickDeadZone == 24 && bindingSlotListening == -1; },
-         [] { stickDeadZone = 40; bindingSlotListening = 470; }},
-        {445, "saving refused sounds 9", [] { return hooked("saveSettings") && serviceCalls.sounds.back() == 9; }},
-        {445, "saved sounds 3", [] { return serviceCalls.sounds.back() == 3; }, [] { serviceReplies.saveSettings = true; }},
+        {444, "default controls",
+         [] {
+             return keyBindings == defaultKeyBindings && padBindings == defaultPadBindings && stickDeadZone == 24 &&
+                    bindingSlotListening == -1;
+         },
+         [] { stickDeadZone = 40; bindingSlotListening = 470; keyBindings[0][1] = 'Q'; padBindings[0] = 16; }},
+        {445, "saving without a settings file's place is refused: sound 9", [] { return serviceCalls.sounds.back() == 9; }},
+        {445, "saved sounds 3",
+         [] { return serviceCalls.sounds.back() == 3 && std::filesystem::exists(settingsFilePath); },
+         [] {
+             static ScratchFolder folder;
+             settingsFilePath = folder / "Tovrin-settings.txt";
+             std::filesystem::remove(settingsFilePath);
+         }},
         {451, "controller tab", [] { return controlsTab == 1; }},
         {463, "listen for a key slot", [] { return bindingSlotListening == 463; }},
         {463, "the same slot again stops listening", [] { return bindingSlotListening == -1; }, [] { bindingSlotListening = 463; }},
-        {503, "reset a key action reports its conflict", [] { return hooked("resetKeyBindings 3") && bindingConflict == 5; },
-         [] { serviceReplies.bindingConflict = 5; }},
+        {503, "reset a key action reports its conflict", [] { return keyBindings[3][0] == 'Q' && bindingConflict == 5; },
+         [] { keyBindings[3][0] = 'Q'; keyBindings[5][0] = 'A'; }},
         {525, "listen for a pad slot", [] { return bindingSlotListening == 525; }},
-        {542, "reset a pad action", [] { return hooked("resetPadBinding 2"); }},
+        {542, "reset a pad action", [] { return padBindings[2] == 7 && bindingConflict == -1; }, [] { padBindings[2] = 16; }},
         {600, "arrow level 40 to 50", [] { return arrowLevels[0] == 50; }},
         {602, "arrow level 85 to 95", [] { return arrowLevels[2] == 95; }},
         {603, "arrow level 100 to 10", [] { return arrowLevels[3] == 10; }, [] { arrowLevels[3] = 100; }},
@@ -229,7 +246,7 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {1000310, "next lesson while one runs", [] { return lessonIndex == 3 && rootText == lessonTable[3].startText; },
          [] { lessonIndex = 2; }},
         {1000313, "copy the line", [] { return serviceCalls.clipboardCopies.size() == 1; }},
-        {1000314, "full screen", [] { return hooked("toggleFullscreen"); }},
+        {1000314, "full screen without a window stays off", [] { return fullscreenOn == 0 && sceneDirty; }},
         {1000316, "symbols only in shogi drop practice", [] { return shogiLetters == 0; }},
         {1000318, "lessons", [] { return lessonIndex == 0 && practiceKind == 7 && rootText == lessonTable[0].startText; }},
         {1000322, "panel tab 2", [] { return analysisPanelTab == 2; }},
