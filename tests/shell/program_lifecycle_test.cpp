@@ -6,11 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/files.h"
 #include "platform/process_basics.h"
 #include "tests/support/scratch_folder.h"
 
@@ -98,6 +100,30 @@ TEST(ProgramLifecycle, QuitEndsEveryThreadAndEngineWithExitZero)
     // An unjoined thread would abort the program, a leak or a fault would change the code.
     EXPECT_EQ(platform::waitForExitCode(pid, exitLimitMs), 0);
     for (const int engine : engines) EXPECT_FALSE(platform::processExists(engine)) << "engine " << engine << " left";
+}
+
+// The settings file is the user's to break: bytes that are no settings, a folder or a pipe in its
+// place; the program starts on its defaults all the same and ends cleanly.
+TEST(ProgramLifecycle, ABrokenSettingsFileNeverStopsTheStartUp)
+{
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> breakages = {
+        {"bytes", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string("tovrin-settings 1\nkey 99 \xff\0\x01", 30); }},
+        {"a folder", [](const fs::path& file) { fs::create_directories(file); }},
+        {"a pipe", [](const fs::path& file) { ASSERT_TRUE(platform::makeFifo(file)); }},
+    };
+    for (const auto& [what, breakFile] : breakages) {
+        SCOPED_TRACE(what);
+        ScratchFolder home;
+        fs::create_directories(home / "tovrin");
+        breakFile(home / "tovrin" / "Tovrin-settings.txt");
+        auto environment = dummyDrivers;
+        environment.emplace_back("XDG_DATA_HOME", home.path.string());
+        const int pid = platform::startProgram(fs::path(TOVRIN_PROGRAM_DIR) / "tovrin", environment);
+        ASSERT_GT(pid, 0);
+        ASSERT_FALSE(waitForChildren(pid).empty()) << "the program started no engine";
+        platform::askProcessToEnd(pid);
+        EXPECT_EQ(platform::waitForExitCode(pid, exitLimitMs), 0);
+    }
 }
 
 TEST(ProgramLifecycle, MissingFilesEndTheStartUpWithExitTwo)

@@ -1,7 +1,10 @@
 // Key and pad bindings: the rebinding rule on a table, the lookups with duplicates a file may
-// bring, the names the controls page shows, and focus walking over a frame's buttons.
+// bring, the names the controls page shows, focus walking over a frame's buttons, and full screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/window/native_window.h"
 #include "platform/window/virtual_keys.h"
 #include "shell/draw/chrome.h"
 #include "shell/key_bindings.h"
@@ -130,6 +133,27 @@ TEST_F(KeyBindings, FocusWalksToTheNearestButtonThatWay)
     EXPECT_EQ(focusNeighbour(1, 2), 2);
     hitRegions.clear();
     EXPECT_EQ(focusNeighbour(1, 2), -1);
+}
+
+// On SDL's dummy driver: the window fills the screen and comes back to its own size.
+TEST_F(KeyBindings, FullScreenAndBack)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    platform::startWindowSystem();
+    programWindow = platform::openNativeWindow("full screen", 900, 600, nullptr);
+    fullscreenOn = 0;
+    toggleFullscreen();
+    EXPECT_EQ(fullscreenOn, 1);
+    toggleFullscreen();
+    EXPECT_EQ(fullscreenOn, 0);
+    int width = 0;
+    int height = 0;
+    platform::nativeWindowSize(programWindow, width, height);
+    EXPECT_EQ(width, 900);
+    EXPECT_EQ(height, 600);
+    platform::closeNativeWindow(programWindow);
+    programWindow = nullptr;
+    platform::stopWindowSystem();
 }
 
 TEST_F(KeyBindings, FullScreenWithoutAWindowStaysOff)

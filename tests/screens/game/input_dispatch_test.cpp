@@ -115,6 +115,7 @@ TEST_F(InputDispatch, AWholeChessGameByKeyboard)
     keyMove({d8, h4});
     EXPECT_EQ(movesPlayed(), (std::vector<std::string>{"f2f3", "e7e5", "g2g4", "d8h4"}));
     EXPECT_EQ(livePosition.result, GameResult::SecondWins);
+    renderTo("input_dispatch", "chess_mated_by_keyboard");
     // Left and Right move the shown cursor and do not step through the history.
     const std::int32_t at = keyCursor;
     typeKey(vk::Left);
@@ -405,6 +406,9 @@ TEST_F(InputDispatch, PadFocusModeWalksEveryPageAndTheGameScreen)
     padEvent(0, 14);
     ASSERT_EQ(padFocusMode, 1);
     EXPECT_EQ(focusedCommand, hitRegions.front().command);
+    padEvent(0, padRight);
+    padEvent(0, padDown);
+    renderTo("input_dispatch", "pad_focus_on_the_game_screen");
     focusedCommand = flipCommand;
     const std::uint8_t flipped = boardFlipped;
     padEvent(0, 5);
@@ -434,6 +438,8 @@ TEST_F(InputDispatch, PadCursorsPlayOnTheBoardAndPadsShareATwoPlayerBoard)
     padEvent(0, padUp);
     padEvent(0, padUp);
     EXPECT_EQ(padCursors[0], 36);
+    padCursors[1] = 12;
+    renderTo("input_dispatch", "two_pad_cursors");
     padEvent(0, 5);
     if (engineBusy) servePosition();
     EXPECT_EQ(livePosition.board[36], 'P');
@@ -443,7 +449,8 @@ TEST_F(InputDispatch, PadCursorsPlayOnTheBoardAndPadsShareATwoPlayerBoard)
     padCursors[0] = 51;
     padEvent(0, 5);
     EXPECT_EQ(selectedSquare, -1);
-    padEvent(1, 2); // X: the next piece of its side
+    padEvent(1, 7); // X: the next piece of its side
+    EXPECT_EQ(padCursors[1], 13);
     EXPECT_TRUE(std::islower(static_cast<unsigned char>(livePosition.board[static_cast<std::size_t>(padCursors[1])])));
     // A third pad has no side and its A does nothing.
     padEvent(2, padConnectedEvent);
