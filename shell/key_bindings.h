@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/gamepad.h" // the pad button ids
 #include "shell/settings_file.h"
 
 namespace platform {
@@ -22,13 +23,6 @@ inline constexpr std::int32_t fullscreenKeyAction = 13;
 inline constexpr std::int32_t cancelKeyAction = 14;
 inline constexpr std::int32_t selectKeyAction = 15;
 inline constexpr std::int32_t clearArrowsKeyAction = 16;
-// Pad button ids: the four directions, A .. RS, then a pad's arrival and departure.
-inline constexpr std::int32_t padUp = 1;
-inline constexpr std::int32_t padDown = 2;
-inline constexpr std::int32_t padLeft = 3;
-inline constexpr std::int32_t padRight = 4;
-inline constexpr std::int32_t padConnectedEvent = 17;
-inline constexpr std::int32_t padDisconnectedEvent = 18;
 
 void restoreDefaultBindings();
 // The lowest action bound to the key in either slot, -1 none.

@@ -27,6 +27,7 @@
 #include "shell/draw/offscreen.h"
 #include "shell/draw/piece_glyphs.h"
 #include "shell/frame_tick.h"
+#include "shell/gamepad.h"
 #include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/screen_seams.h"
@@ -112,7 +113,7 @@ void startUp(Running& running)
     });
     newGame(GameKind::Chess, GameMode::PlayPersona);
     sayLine(0, true);
-    startGamepad();
+    startGamepad(gamepadState, mainWindow);
     requestRepaint();
     showWindowWithFirstFrame(running.window);
     running.frameTickBusy = true;
@@ -144,7 +145,7 @@ void shutDown(Running& running)
     closeTournamentJournal();
     frameTickStop.exchange(1);
     if (running.frameTickThread.joinable()) running.frameTickThread.join();
-    stopGamepad();
+    stopGamepad(gamepadState);
     if (running.engineWorkerThread.joinable()) {
         requestEngineWorkerStop(engineChannel);
         running.engineWorkerThread.join();
@@ -174,6 +175,7 @@ void shutDown(Running& running)
 void endAfterDisplayLoss()
 {
     frameTickStop.exchange(1);
+    gamepadState.stop.exchange(1);
     const auto limit = std::chrono::steady_clock::now() + displayLostStopLimit;
     bool workerTold = false;
     while (std::chrono::steady_clock::now() < limit) {

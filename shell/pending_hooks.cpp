@@ -18,9 +18,6 @@ void applyRemoteMoves() {}
 void shutdownLink() {}
 void joinWithInvitation(const std::string&) {}
 
-void gamepadRumble(std::int32_t, float, std::int32_t) {}
 std::int32_t linkGameFinalsLevel(std::int32_t) { return 0; }
 
-void startGamepad() {}
 void clearBoardThumbnails() {}
-void stopGamepad() {}

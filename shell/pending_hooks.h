@@ -37,10 +37,6 @@ extern std::string invitationText;
 extern std::u16string aliasText;
 extern std::int32_t linkRequestedRole;
 
-// Gamepad: rumble of pad 0..3 (-1 all) at strength 0..1 for a time, replacing a running one;
-// fire and forget, nothing without vibration or a pad.
-void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs);
-
 // Tournament: how much the Link tournament game decides (finalsLevel of screens/game/move_feedback.h
 // on the current tournament): 2 the final or its reset, 1 a bout that feeds the final, 0 otherwise.
 std::int32_t linkGameFinalsLevel(std::int32_t linkGame);
@@ -54,10 +50,6 @@ enum class TextEntryKind : std::int32_t { None = 0, PositionText = 1, PlayerName
 extern TextEntryKind textEntryKind;
 
 // Start-up and shutdown steps of later parts, in the places shell/main.cpp runs them.
-// After the greeting: the gamepad thread, when a pad library is present (its absence is no failure).
-void startGamepad();
-// Shutdown: the live-games grid's board thumbnails first; the gamepad thread after the frame-tick
-// thread and before the engine worker (it posts to the window and reads settings); the orb
-// textures (shell/screen_seams.h) with the other cached drawings.
+// Shutdown: the live-games grid's board thumbnails first; the orb textures (shell/screen_seams.h)
+// with the other cached drawings.
 void clearBoardThumbnails();
-void stopGamepad();

@@ -18,8 +18,6 @@
 // ---- Settings and focus ------------------------------------------------------------------------
 
 extern std::uint8_t showLegalMoves; // 1 at start
-// Pad i answered its last poll; written by the gamepad thread.
-extern std::array<std::atomic<std::uint8_t>, 4> padConnected;
 // Why the last shogi drop was refused, shown as a hint on the board; 0 none.
 extern std::int32_t dropHintReason;
 

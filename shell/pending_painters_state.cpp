@@ -4,8 +4,6 @@
 
 // Written by the settings page (game screens).
 std::uint8_t showLegalMoves = 1;
-// Written by the gamepad thread.
-std::array<std::atomic<std::uint8_t>, 4> padConnected{};
 // Written by board input when a drop is refused; a left press clears it.
 std::int32_t dropHintReason = 0;
 

@@ -1,9 +1,10 @@
 // The shell's side of what the game logic needs: the window, its messages, repaint requests,
-// and sound, played by the sound player.
+// sound, played by the sound player, and the pads' rumble.
 #include "core/shell_services.h"
 
 #include "core/text_util.h"
 #include "platform/window/native_window.h"
+#include "shell/gamepad.h"
 #include "shell/sound/sound_player.h"
 #include "shell/window_procedure.h"
 
@@ -29,4 +30,9 @@ void requestBoardRepaint()
 void playSound(SoundId sound)
 {
     requestSound(soundPlayer, sound, volume, soundOff != 0, tickCount());
+}
+
+void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs)
+{
+    gamepadRumble(gamepadState, pad, strength, durationMs);
 }

@@ -20,6 +20,7 @@
 #include "shell/draw/shapes.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/frame_changes.h"
+#include "shell/gamepad.h"
 #include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"

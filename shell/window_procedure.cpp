@@ -18,6 +18,7 @@
 #include "shell/screen_seams.h"
 #include "shell/draw/background_art.h"
 #include "shell/draw/chrome.h"
+#include "shell/gamepad.h"
 #include "shell/key_bindings.h"
 #include "shell/link_client_seams.h"
 #include "shell/pending_hooks.h"
@@ -341,6 +342,7 @@ void pollLanDiscovery(std::int64_t now)
 void pollTimerWork(std::int64_t now)
 {
     pollLanDiscovery(now);
+    publishGamepadSettings(gamepadState);
     if (onSpectatorDisplay() && now - spectatorRepaintTick >= spectatorRepaintMs) {
         spectatorRepaintTick = now; // about four redraws a second for its clocks
         requestRepaint();

@@ -23,6 +23,7 @@
 #include "shell/draw/piece_glyphs.h"
 #include "shell/draw/shapes.h"
 #include "shell/game_state_colour.h"
+#include "shell/gamepad.h"
 #include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"

@@ -12,6 +12,7 @@
 #include "screens/game/move_feedback.h"
 #include "screens/game/board_markers.h"
 #include "shell/draw/board_geometry.h"
+#include "shell/gamepad.h"
 #include "shell/pending_hooks.h"
 
 namespace {

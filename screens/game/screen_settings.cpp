@@ -5,14 +5,9 @@ std::int32_t newGameMode = 0;
 std::int32_t handicap = 0;
 std::int32_t textSize = 24;
 std::int32_t bestLineArrows = 4;
-std::uint8_t vibrationOn = 1;
 std::int32_t controlsTab = 0;
 std::int32_t bindingSlotListening = -1;
 std::int32_t bindingConflict = -1;
-// Also written by the settings file and the pad dispatcher.
-std::int32_t stickDeadZone = defaultStickDeadZone;
-std::int32_t stickRepeatDelay = defaultStickRepeatDelay;
-std::int32_t stickRepeatSpeed = defaultStickRepeatSpeed;
 // Also written by the practice launchers.
 std::int32_t practiceAnswerNode = -1;
 std::int32_t pictureStage = 0;

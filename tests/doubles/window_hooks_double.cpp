@@ -1,5 +1,6 @@
 // The window's hooks into parts still to come, as the window sees them.
 #include "core/live_game.h"
+#include "shell/gamepad.h"
 #include "shell/pending_hooks.h"
 #include "tests/doubles/recording.h"
 
@@ -25,6 +26,4 @@ void gamepadRumble(std::int32_t pad, float strength, std::int32_t durationMs)
 }
 std::int32_t linkGameFinalsLevel(std::int32_t) { return serviceReplies.linkGameFinalsLevel; }
 
-void startGamepad() { record("startGamepad"); }
 void clearBoardThumbnails() { record("clearBoardThumbnails"); }
-void stopGamepad() { record("stopGamepad"); }

@@ -24,6 +24,7 @@
 #include "shell/draw/draw_state.h"
 #include "shell/draw/offscreen.h"
 #include "shell/game_state_colour.h"
+#include "shell/gamepad.h"
 #include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
@@ -66,6 +67,25 @@ protected:
         event.button = button;
         event.clicks = 1;
         handleWindowEvent(event, tickCount());
+    }
+
+    // The step (1 up, 2 down, 3 left, 4 right, as the screen shows the board) that takes a cursor
+    // from one square towards another: the row first, then the column.
+    static std::int32_t cursorStepTowards(std::int32_t cursor, std::int32_t square)
+    {
+        const std::int32_t w = boardWidth;
+        const bool flipped = boardFlipped != 0;
+        if (cursor / w != square / w) return ((square / w > cursor / w) != flipped) ? 2 : 1;
+        return ((square % w > cursor % w) != flipped) ? 4 : 3;
+    }
+
+    // The ids of the moves from the start to the current node.
+    static std::vector<std::string> movesPlayed()
+    {
+        std::vector<std::string> ids;
+        for (std::int32_t node = currentNode; node > 0; node = moveTree[static_cast<std::size_t>(node)].parent)
+            ids.insert(ids.begin(), moveTree[static_cast<std::size_t>(node)].move.id);
+        return ids;
     }
 
     // A press and a release on the square: a click.

@@ -85,14 +85,8 @@ protected:
     static void cursorTo(std::int32_t square)
     {
         if (keyCursor < 0) typeKey(vk::Down);
-        for (int step = 0; step < 40 && keyCursor != square; ++step) {
-            const std::int32_t w = boardWidth;
-            const bool flipped = boardFlipped != 0;
-            std::int32_t key = 0;
-            if (keyCursor / w != square / w) key = ((square / w > keyCursor / w) != flipped) ? vk::Down : vk::Up;
-            else key = ((square % w > keyCursor % w) != flipped) ? vk::Right : vk::Left;
-            typeKey(key);
-        }
+        constexpr std::int32_t arrowKeys[] = {vk::Up, vk::Down, vk::Left, vk::Right};
+        for (int step = 0; step < 40 && keyCursor != square; ++step) typeKey(arrowKeys[cursorStepTowards(keyCursor, square) - 1]);
         ASSERT_EQ(keyCursor, square);
     }
 
@@ -104,14 +98,6 @@ protected:
             typeKey(vk::Enter);
         }
         if (engineBusy) servePosition();
-    }
-
-    std::vector<std::string> movesPlayed() const
-    {
-        std::vector<std::string> ids;
-        for (std::int32_t node = currentNode; node > 0; node = moveTree[static_cast<std::size_t>(node)].parent)
-            ids.insert(ids.begin(), moveTree[static_cast<std::size_t>(node)].move.id);
-        return ids;
     }
 };
 
