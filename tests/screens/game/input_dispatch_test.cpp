@@ -1,7 +1,7 @@
 // Keys and pad events through the real road: key presses put into SDL's event stream (dummy
 // driver) and pad events posted to the window, taken by the window's loop into the window
 // procedure, the dispatchers, board input and the command dispatcher. Whole games by keyboard in
-// all three games, the Esc cascade, focus over every page, the controls page's capture and the
+// all three games (from set-up positions and from the start), the Esc cascade, focus over every page, the controls page's capture and the
 // settings file it saves, and the pads' cursors and focus mode.
 #include <gtest/gtest.h>
 
@@ -162,6 +162,60 @@ TEST_F(InputDispatch, AWholeShogiGameByKeyboard)
     keyMove({19, 9});
     EXPECT_EQ(movesPlayed().size(), 5u);
     EXPECT_EQ(livePosition.result, GameResult::FirstWins) << livePosition.positionText;
+}
+
+// From the start position to the game's end with keys alone, each move chosen from the legal list
+// (a mate first, then a capture, else the first move; in shogi only moves of the board that open no
+// promotion choice) and played by cursor keys and Enter.
+TEST_F(InputDispatch, FromTheStartToTheEndByKeyboardInCheckersAndShogi)
+{
+    for (const char tabKey : {'2', '3'}) {
+        SCOPED_TRACE(tabKey);
+        newGame(GameKind::Chess, GameMode::TwoPlayers);
+        servePosition();
+        typeKey(tabKey);
+        if (engineBusy) servePosition();
+        newGame(gameKind, GameMode::TwoPlayers);
+        servePosition();
+        ASSERT_EQ(gameKind, tabKey == '2' ? GameKind::Checkers : GameKind::Shogi);
+        int plies = 0;
+        for (; plies < 600 && livePosition.result == GameResult::Running; ++plies) {
+            const std::vector<LegalMove>& legal = livePosition.legalMoves;
+            const auto playable = [&](const LegalMove& m) {
+                if (m.from < 0 || m.from >= boardCells) return false; // drops need the hand
+                if (m.id.back() == '+') return false;
+                return std::none_of(legal.begin(), legal.end(), [&](const LegalMove& o) { return o.id == m.id + "+"; });
+            };
+            const LegalMove* chosen = nullptr;
+            for (const auto wanted : {0, 1, 2}) {
+                for (const LegalMove& m : legal) {
+                    const bool fits = wanted == 0 ? m.notation.find('#') != std::string::npos
+                                    : wanted == 1 ? livePosition.board[static_cast<std::size_t>(m.to)] != '.'
+                                                  : true;
+                    if (fits && playable(m)) {
+                        chosen = &m;
+                        break;
+                    }
+                }
+                if (chosen != nullptr) break;
+            }
+            ASSERT_NE(chosen, nullptr) << livePosition.positionText;
+            const std::string id = chosen->id;
+            std::vector<std::int32_t> squares{chosen->from};
+            if (chosen->path.empty()) squares.push_back(chosen->to);
+            else squares.insert(squares.end(), chosen->path.begin(), chosen->path.end());
+            for (const std::int32_t square : squares) {
+                cursorTo(square);
+                typeKey(vk::Enter);
+            }
+            if (engineBusy) servePosition();
+            ASSERT_FALSE(movesPlayed().empty());
+            ASSERT_EQ(movesPlayed().back(), id);
+        }
+        // Ended on the board (in 41 plies of checkers and 13 of shogi with this choice of moves).
+        EXPECT_NE(livePosition.result, GameResult::Running) << plies << " plies";
+        EXPECT_EQ(livePosition.endReason, endFromPosition);
+    }
 }
 
 TEST_F(InputDispatch, DigitsPickAChooserEntryAndOtherwiseTheGame)
