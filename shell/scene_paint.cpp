@@ -320,22 +320,119 @@ bool promotionToastVisible(std::int64_t now)
     return promotionToastTime != 0 && now - promotionToastTime <= promotionToastMs;
 }
 
-void layBackdrop(platform::PixelImage& target)
+namespace {
+// While the scene fades the backdrop is painted afresh, and nothing of a render is kept.
+bool backdropKeepable(const platform::PixelImage& target)
 {
-    if (staticLayerBitmap.pixels.empty()) buildStaticLayer();
-    // While the scene fades the backdrop is painted afresh.
-    if (globalOpacity != 1.0f || target.width != clientWidth || target.height != clientHeight) {
-        paintPlacedBackdrop(target);
-        return;
-    }
+    return globalOpacity == 1.0f && target.width == clientWidth && target.height == clientHeight;
+}
+
+void ensureKeptBackdrop()
+{
     const BackdropKey key{clientWidth, clientHeight, canvasPlace.offsetX, canvasPlace.offsetY, canvasPlace.scale,
                           gameStateColour(), staticLayerBitmap.serial};
-    if (keptBackdrop.image.pixels.size() != target.pixels.size() || !(keptBackdrop.key == key)) {
+    const std::size_t size = static_cast<std::size_t>(clientWidth) * static_cast<std::size_t>(clientHeight);
+    if (keptBackdrop.image.pixels.size() != size || !(keptBackdrop.key == key)) {
         keptBackdrop.image = platform::makePixelImage(clientWidth, clientHeight);
         paintPlacedBackdrop(keptBackdrop.image);
         keptBackdrop.key = key;
     }
+}
+
+// What the last full render left in its target, tile by tile: the hash of the drawing over each
+// tile, over which backdrop, and which tiles still hold it.
+struct KeptScene {
+    bool valid = false;
+    BackdropKey backdrop;
+    std::uint64_t targetSerial = 0;
+    platform::DrawTiles drawn;
+    std::vector<std::uint8_t> known;
+    platform::DrawTiles recorded;
+    platform::PixelImage scratch;
+};
+KeptScene keptScene;
+
+void renderWholeScene(platform::PixelImage& target, const std::function<void()>& painter, TileSet& changed)
+{
+    resetTiles(changed, target.width, target.height, true);
     std::copy(keptBackdrop.image.pixels.begin(), keptBackdrop.image.pixels.end(), target.pixels.begin());
+    KeptScene& kept = keptScene;
+    platform::resetDrawTiles(kept.drawn, target.width, target.height, changeTileWidth, changeTileHeight);
+    std::fill(kept.drawn.marked.begin(), kept.drawn.marked.end(), 1);
+    paintWithContext(platform::openReplayDrawContext(target, kept.drawn), painter);
+    kept.known.assign(kept.drawn.hashes.size(), 1);
+    kept.valid = true;
+    kept.backdrop = keptBackdrop.key;
+    kept.targetSerial = target.serial;
+}
+} // namespace
+
+void layBackdrop(platform::PixelImage& target)
+{
+    if (staticLayerBitmap.pixels.empty()) buildStaticLayer();
+    if (!backdropKeepable(target)) {
+        paintPlacedBackdrop(target);
+        return;
+    }
+    ensureKeptBackdrop();
+    std::copy(keptBackdrop.image.pixels.begin(), keptBackdrop.image.pixels.end(), target.pixels.begin());
+}
+
+void renderScene(platform::PixelImage& target, const std::function<void()>& painter, TileSet& changed)
+{
+    if (staticLayerBitmap.pixels.empty()) buildStaticLayer();
+    KeptScene& kept = keptScene;
+    if (!backdropKeepable(target)) {
+        kept.valid = false;
+        resetTiles(changed, target.width, target.height, true);
+        paintPlacedBackdrop(target);
+        paintInto(target, painter);
+        return;
+    }
+    ensureKeptBackdrop();
+    const bool fits = kept.valid && kept.backdrop == keptBackdrop.key && kept.targetSerial == target.serial &&
+                      kept.drawn.hashes.size() == kept.known.size() && tilesFit(changed, target) &&
+                      changed.marked.size() == kept.known.size();
+    if (!fits) {
+        renderWholeScene(target, painter, changed);
+        return;
+    }
+    // First the drawing is only hashed; then the tiles whose hash changed get the backdrop again and
+    // the drawing that touches them, within them.
+    platform::resetDrawTiles(kept.recorded, target.width, target.height, changeTileWidth, changeTileHeight);
+    paintWithContext(platform::openRecordingDrawContext(target, kept.recorded), painter);
+    bool any = false;
+    for (std::size_t i = 0; i < changed.marked.size(); ++i) {
+        const bool differs = !kept.known[i] || kept.recorded.hashes[i] != kept.drawn.hashes[i];
+        changed.marked[i] = differs ? 1 : 0;
+        any = any || differs;
+    }
+    if (!any) return;
+    // Drawn unclipped into a scratch image and copied from there: cairo blends anti-aliased edges a
+    // shade differently within a clip.
+    if (kept.scratch.width != target.width || kept.scratch.height != target.height)
+        kept.scratch = platform::makePixelImage(target.width, target.height);
+    copyTiles(keptBackdrop.image, kept.scratch, changed);
+    kept.drawn.marked = changed.marked;
+    platform::clearDrawTileHashes(kept.drawn);
+    paintWithContext(platform::openReplayDrawContext(kept.scratch, kept.drawn), painter);
+    if (kept.drawn.hashes == kept.recorded.hashes) {
+        copyTiles(kept.scratch, target, changed);
+        std::fill(kept.known.begin(), kept.known.end(), 1);
+        return;
+    }
+    // The painters drew something else the second time (a clock moved on): all of it again.
+    renderWholeScene(target, painter, changed);
+}
+
+void forgetSceneTiles(const platform::WindowRect& box)
+{
+    if (!keptScene.valid) return;
+    TileSet tiles;
+    resetTiles(tiles, keptScene.drawn.columns * changeTileWidth, keptScene.drawn.rows * changeTileHeight);
+    markTiles(tiles, box);
+    for (std::size_t i = 0; i < tiles.marked.size() && i < keptScene.known.size(); ++i)
+        if (tiles.marked[i]) keptScene.known[i] = 0;
 }
 
 void drawScene()

@@ -5,11 +5,13 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/draw/pixel_image.h"
 #include "shell/draw/board_geometry.h"
 #include "shell/draw/canvas.h"
+#include "shell/frame_changes.h"
 
 inline constexpr int canvasWidth = 1260;
 inline constexpr int canvasHeight = 810;
@@ -46,6 +48,13 @@ extern int clientHeight;
 // opened on it: the cleared buffer, the letterbox margins and the static layer, copied from a copy
 // kept per window size and edge colour.
 void layBackdrop(platform::PixelImage& target);
+// A full render into the target: the backdrop, then the painter (which places the canvas itself).
+// Only the tiles whose drawing changed since the last render into the same target are drawn
+// again; the others keep their pixels. `changed` is set to the tiles whose pixels may differ.
+void renderScene(platform::PixelImage& target, const std::function<void()>& painter, TileSet& changed);
+// Something else drew on the target within the box of device pixels: those tiles are drawn whole
+// at the next render.
+void forgetSceneTiles(const platform::WindowRect& box);
 // Renders the whole canvas in layer order over the backdrop.
 void drawScene();
 // The board for the live position, a previewed history node or the position editor, with the

@@ -43,6 +43,10 @@ constexpr std::int32_t firstHandSquare = 81;
 TileSet layerTiles;
 TileSet candidateTiles;
 TileSet glowTiles;
+// The frame the layer tiles were kept for.
+std::uint64_t layerFrameSerial = 0;
+// The tiles the last render may have changed in the composite.
+TileSet renderedTiles;
 
 bool anyPadConnected()
 {
@@ -92,22 +96,44 @@ void markGlowTiles()
     }
 }
 
+// The clip of a board-only render in device pixels, out to whole pixels and one more.
+platform::WindowRect boardClipPixels()
+{
+    const float scale = canvasPlace.scale;
+    const float left = canvasPlace.offsetX + static_cast<float>(boardLeft - 4) * scale;
+    const float top = canvasPlace.offsetY + static_cast<float>(boardTop - 4) * scale;
+    const float side = static_cast<float>(boardSide + 8) * scale;
+    const int x = static_cast<int>(std::floor(left)) - 1;
+    const int y = static_cast<int>(std::floor(top)) - 1;
+    return {x, y, static_cast<int>(std::ceil(left + side)) + 1 - x, static_cast<int>(std::ceil(top + side)) + 1 - y};
+}
+
 void renderComposite(bool idle)
 {
     backBuffer.overlayPending = 0;
     backBuffer.plainFrame = idle && selectedSquare < 0 && keyCursor < 0 && !anyPadConnected();
     const bool boardOnly = !sceneDirty && screenState == ScreenState::Game && !textEntryOpen() &&
                            !moveChooserOpen() && windowPointer.rightDragSquare < 0;
-    if (!boardOnly) layBackdrop(backBuffer.compositePixels);
-    paintPlaced(backBuffer.compositePixels, [boardOnly] {
-        if (boardOnly) {
+    if (boardOnly) {
+        paintPlaced(backBuffer.compositePixels, [] {
             clipCanvasRect(boardLeft - 4, boardTop - 4, boardSide + 8, boardSide + 8);
             drawBoardLayer(false);
-            return;
-        }
-        drawScene();
-        if (textEntryOpen()) drawTextEntryPrompt();
-    });
+        });
+        const platform::WindowRect clip = boardClipPixels();
+        resetTiles(renderedTiles, backBuffer.width, backBuffer.height);
+        markTiles(renderedTiles, clip);
+        forgetSceneTiles(clip);
+    } else {
+        renderScene(
+            backBuffer.compositePixels,
+            [] {
+                translateCanvas(canvasPlace.offsetX, canvasPlace.offsetY);
+                scaleCanvas(canvasPlace.scale, canvasPlace.scale);
+                drawScene();
+                if (textEntryOpen()) drawTextEntryPrompt();
+            },
+            renderedTiles);
+    }
     boardDirty = 0;
     sceneDirty = 0;
 }
@@ -240,21 +266,24 @@ FrameUpdate composeFrame(int width, int height)
     const FrameUpdate board = boardArea(width, height);
     // Between renders the frame differs from the composite only in the tiles the last frame's
     // layers drew on: those are cleared, and only they and this frame's can change on screen.
-    const bool layersKnown = tilesFit(layerTiles, backBuffer.frame);
+    const bool layersKnown = tilesFit(layerTiles, backBuffer.frame) && layerFrameSerial == backBuffer.frame.serial;
     if (shortcut) {
         // The layers stay outside the board; the board is cleared of them.
         if (!layersKnown) resetTiles(layerTiles, width, height, true);
         resetTiles(candidateTiles, width, height, true);
         copyToFrame(board);
-    } else if (layersKnown && !rendering) {
+    } else if (layersKnown && (!rendering || tilesFit(renderedTiles, backBuffer.frame))) {
+        // Only the tiles the render changed and those the last layers drew on differ.
         candidateTiles = layerTiles;
-        copyTiles(backBuffer.compositePixels, backBuffer.frame, layerTiles);
+        if (rendering) markTiles(candidateTiles, renderedTiles);
+        copyTiles(backBuffer.compositePixels, backBuffer.frame, candidateTiles);
         resetTiles(layerTiles, width, height);
     } else {
         resetTiles(candidateTiles, width, height, true);
         copyToFrame(whole);
         resetTiles(layerTiles, width, height);
     }
+    layerFrameSerial = backBuffer.frame.serial;
     if (backBuffer.overlayPending) paintLayer(drawSelectionOverlay);
     if (shortcut) return board;
     drawPerFrameLayers();

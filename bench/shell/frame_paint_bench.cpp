@@ -1,9 +1,11 @@
 // What painting the main window costs offscreen, at the canvas's own size and at 2560 x 1440,
 // with the real board painter and a full set of pieces and the side panels with a ten-move list: a
-// full render, a board-only render, selecting a piece on an idle board, an animation frame that only
+// full render (of an unchanged scene, after a hover, after a move, and with nothing kept), a
+// board-only render, selecting a piece on an idle board, an animation frame that only
 // copies the composite and draws the per-frame layers, and frames while board effects run (one kind,
 // or eight at once).
 #include <filesystem>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +74,44 @@ void fullFrame(benchmark::State& state)
     timeFrames(state, nothing, [] { sceneDirty = boardDirty = 1; });
 }
 BENCHMARK(fullFrame)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
+
+// Full frames after a change: a button lit by the pointer and dark again, or a pawn moved there
+// and back with the move list's selection: only the tiles they change are drawn again.
+void fullFrameAfterHover(benchmark::State& state)
+{
+    timeFrames(state, nothing, [] {
+        hoveredCommand = hoveredCommand < 0 ? 16 : -1; // the Flip button
+        sceneDirty = boardDirty = 1;
+    });
+}
+BENCHMARK(fullFrameAfterHover)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
+
+void fullFrameAfterMove(benchmark::State& state)
+{
+    timeFrames(state, nothing, [] {
+        const bool forward = livePosition.board[52] == 'P';
+        livePosition.board[52] = forward ? '.' : 'P';
+        livePosition.board[36] = forward ? 'P' : '.';
+        currentNode = forward ? 9 : 10;
+        sceneDirty = boardDirty = 1;
+    });
+    currentNode = 10;
+}
+BENCHMARK(fullFrameAfterMove)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
+
+// A full frame with nothing kept from the last (as after a resize): each render goes to a
+// composite of its own, swapped in without making one.
+platform::PixelImage spareComposite;
+void fullFrameDrawnWhole(benchmark::State& state)
+{
+    timeFrames(
+        state, [] { spareComposite = platform::makePixelImage(backBuffer.width, backBuffer.height); },
+        [] {
+            std::swap(spareComposite, backBuffer.compositePixels);
+            sceneDirty = boardDirty = 1;
+        });
+}
+BENCHMARK(fullFrameDrawnWhole)->Args({1260, 810})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
 
 void boardRepaint(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "platform/draw/draw_context.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -63,7 +64,154 @@ void trackPath(DrawContextState& state, double reach)
     const DrawBox box = pathBox(state.cr);
     trackDrawn(state, {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach}, 0);
 }
+
+// What kind of operation or path piece a hash was made from.
+enum HashCode : std::uint64_t {
+    pathStart = 0x5EED,
+    moveCode,
+    lineCode,
+    curveCode,
+    closeCode,
+    rectangleCode,
+    ellipseCode,
+    arcCode,
+    fillCode,
+    strokeCode,
+    gradientCode,
+    clearCode,
+    imageCode,
+    textCode,
+    clipCode,
+};
+
+bool hashing(const DrawContextState& state)
+{
+    return state.mode != DrawMode::Draw;
+}
+
+std::uint64_t mixMatrix(cairo_t* cr, std::uint64_t hash)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    for (const double v : {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}) hash = mixHash(hash, v);
+    return hash;
+}
+
+// Adds a path point as it lands on the device: the path cairo keeps is in device coordinates.
+void mixPoint(DrawContextState& state, std::uint64_t code, double x, double y)
+{
+    cairo_user_to_device(state.cr, &x, &y);
+    state.pathHash = mixHash(mixHash(mixHash(state.pathHash, code), x), y);
+}
+
+// Whether the path is drawn by a recording or replaying context, which also hashes it; the path
+// is dropped when it is not drawn (unless kept for a following operation).
+bool admitPath(DrawContextState& state, std::uint64_t hash, double reach, bool keepPath)
+{
+    const bool drawn = cairo_has_current_point(state.cr) && [&] {
+        const DrawBox box = pathBox(state.cr);
+        return admitDrawing(state, {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach}, 0, hash);
+    }();
+    if (!drawn && !keepPath) {
+        cairo_new_path(state.cr);
+        state.pathHash = pathStart;
+    }
+    return drawn;
+}
+
+bool admitDevice(DrawContextState& state, DrawBox device, std::uint64_t hash)
+{
+    const double width = state.targetWidth;
+    const double height = state.targetHeight;
+    if (std::isnan(device.x0) || std::isnan(device.y0) || std::isnan(device.x1) || std::isnan(device.y1))
+        device = {0, 0, width, height};
+    if (state.clip.set)
+        device = {std::max(device.x0, state.clip.box.x0), std::max(device.y0, state.clip.box.y0),
+                  std::min(device.x1, state.clip.box.x1), std::min(device.y1, state.clip.box.y1)};
+    device = {std::max(device.x0, 0.0), std::max(device.y0, 0.0), std::min(device.x1, width),
+              std::min(device.y1, height)};
+    if (!(device.x0 < device.x1) || !(device.y0 < device.y1)) return false;
+    hash = mixHash(hash, state.clip.hash);
+    hash = mixHash(hash, static_cast<std::uint64_t>(cairo_get_antialias(state.cr)));
+    DrawTiles& tiles = *state.tiles;
+    const int firstColumn = static_cast<int>(device.x0) / tiles.tileWidth;
+    const int firstRow = static_cast<int>(device.y0) / tiles.tileHeight;
+    const int lastColumn = std::min(tiles.columns - 1, (static_cast<int>(std::ceil(device.x1)) - 1) / tiles.tileWidth);
+    const int lastRow = std::min(tiles.rows - 1, (static_cast<int>(std::ceil(device.y1)) - 1) / tiles.tileHeight);
+    bool touchesMarked = false;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(tiles.columns) +
+                            static_cast<std::size_t>(column);
+            tiles.hashes[at] = mixHash(tiles.hashes[at], hash);
+            touchesMarked = touchesMarked || tiles.marked[at] != 0;
+        }
+    }
+    return state.mode == DrawMode::Replay && touchesMarked;
+}
+
+DrawContext openTiledDrawContext(PixelImage& target, DrawTiles& tiles, DrawMode mode)
+{
+    DrawContext context = openDrawContext(target);
+    DrawContextState& state = *context.state;
+    state.mode = mode;
+    state.tiles = &tiles;
+    state.targetWidth = target.width;
+    state.targetHeight = target.height;
+    state.pathHash = pathStart;
+    return context;
+}
 } // namespace
+
+std::uint64_t mixHash(std::uint64_t hash, std::uint64_t value)
+{
+    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    hash *= 0xFF51AFD7ED558CCDull;
+    return hash ^ (hash >> 31);
+}
+
+std::uint64_t mixHash(std::uint64_t hash, double value)
+{
+    return mixHash(hash, std::bit_cast<std::uint64_t>(value));
+}
+
+bool admitDrawing(DrawContextState& state, DrawBox box, double pad, std::uint64_t hash)
+{
+    if (!hashing(state)) {
+        trackDrawn(state, box, pad);
+        return true;
+    }
+    const DrawBox device = deviceBox(state.cr, box);
+    // One pixel more for anti-aliased edges.
+    const double grow = pad + 1;
+    return admitDevice(state, {device.x0 - grow, device.y0 - grow, device.x1 + grow, device.y1 + grow}, hash);
+}
+
+void resetDrawTiles(DrawTiles& tiles, int width, int height, int tileWidth, int tileHeight)
+{
+    tiles.tileWidth = std::max(1, tileWidth);
+    tiles.tileHeight = std::max(1, tileHeight);
+    tiles.columns = width > 0 ? (width + tiles.tileWidth - 1) / tiles.tileWidth : 0;
+    tiles.rows = height > 0 ? (height + tiles.tileHeight - 1) / tiles.tileHeight : 0;
+    const auto count = static_cast<std::size_t>(tiles.columns) * static_cast<std::size_t>(tiles.rows);
+    tiles.marked.assign(count, 0);
+    tiles.hashes.assign(count, pathStart);
+}
+
+void clearDrawTileHashes(DrawTiles& tiles)
+{
+    std::fill(tiles.hashes.begin(), tiles.hashes.end(), static_cast<std::uint64_t>(pathStart));
+}
+
+DrawContext openRecordingDrawContext(PixelImage& target, DrawTiles& tiles)
+{
+    return openTiledDrawContext(target, tiles, DrawMode::Record);
+}
+
+DrawContext openReplayDrawContext(PixelImage& target, DrawTiles& tiles)
+{
+    return openTiledDrawContext(target, tiles, DrawMode::Replay);
+}
 
 void trackDrawn(DrawContextState& state, DrawBox box, double pad)
 {
@@ -143,11 +291,17 @@ int drawStatus(const DrawContext& context)
 void saveDrawState(DrawContext& context)
 {
     cairo_save(context.state->cr);
+    if (hashing(*context.state)) context.state->savedClips.push_back(context.state->clip);
 }
 
 void restoreDrawState(DrawContext& context)
 {
     cairo_restore(context.state->cr);
+    DrawContextState& state = *context.state;
+    if (hashing(state) && !state.savedClips.empty()) {
+        state.clip = state.savedClips.back();
+        state.savedClips.pop_back();
+    }
 }
 
 void translateDraw(DrawContext& context, double dx, double dy)
@@ -185,14 +339,32 @@ DrawPoint userToDevice(const DrawContext& context, DrawPoint point)
 
 void clipDrawRect(DrawContext& context, double x, double y, double w, double h)
 {
-    cairo_new_path(context.state->cr);
-    cairo_rectangle(context.state->cr, x, y, w, h);
-    cairo_clip(context.state->cr);
+    DrawContextState& state = *context.state;
+    if (hashing(state)) {
+        std::uint64_t hash = mixMatrix(state.cr, mixHash(state.clip.hash, static_cast<std::uint64_t>(clipCode)));
+        for (const double v : {x, y, w, h}) hash = mixHash(hash, v);
+        const DrawBox device = deviceBox(state.cr, {std::min(x, x + w), std::min(y, y + h), std::max(x, x + w),
+                                                    std::max(y, y + h)});
+        // Cairo clips to whole pixels where the edges fall on them and blends the edge pixels
+        // otherwise: the box reaches out to whole pixels.
+        const DrawBox whole{std::floor(device.x0), std::floor(device.y0), std::ceil(device.x1), std::ceil(device.y1)};
+        state.clip.box = state.clip.set ? DrawBox{std::max(whole.x0, state.clip.box.x0), std::max(whole.y0, state.clip.box.y0),
+                                                  std::min(whole.x1, state.clip.box.x1), std::min(whole.y1, state.clip.box.y1)}
+                                        : whole;
+        state.clip.set = true;
+        state.clip.hash = hash;
+    }
+    cairo_new_path(state.cr);
+    cairo_rectangle(state.cr, x, y, w, h);
+    cairo_clip(state.cr);
+    state.pathHash = pathStart;
 }
 
 void resetDrawClip(DrawContext& context)
 {
-    cairo_reset_clip(context.state->cr);
+    DrawContextState& state = *context.state;
+    cairo_reset_clip(state.cr);
+    if (hashing(state)) state.clip = PainterClip{};
 }
 
 void setDrawAntialias(DrawContext& context, bool on)
@@ -208,30 +380,45 @@ void setDrawAntialiasFast(DrawContext& context)
 void beginPath(DrawContext& context)
 {
     cairo_new_path(context.state->cr);
+    context.state->pathHash = pathStart;
 }
 
 void moveTo(DrawContext& context, double x, double y)
 {
+    if (hashing(*context.state)) mixPoint(*context.state, moveCode, x, y);
     cairo_move_to(context.state->cr, x, y);
 }
 
 void lineTo(DrawContext& context, double x, double y)
 {
+    if (hashing(*context.state)) mixPoint(*context.state, lineCode, x, y);
     cairo_line_to(context.state->cr, x, y);
 }
 
 void curveTo(DrawContext& context, double x1, double y1, double x2, double y2, double x3, double y3)
 {
+    if (hashing(*context.state)) {
+        mixPoint(*context.state, curveCode, x1, y1);
+        mixPoint(*context.state, curveCode, x2, y2);
+        mixPoint(*context.state, curveCode, x3, y3);
+    }
     cairo_curve_to(context.state->cr, x1, y1, x2, y2, x3, y3);
 }
 
 void closePath(DrawContext& context)
 {
+    if (hashing(*context.state)) context.state->pathHash = mixHash(context.state->pathHash, static_cast<std::uint64_t>(closeCode));
     cairo_close_path(context.state->cr);
 }
 
 void addRectangle(DrawContext& context, double x, double y, double w, double h)
 {
+    if (hashing(*context.state)) {
+        mixPoint(*context.state, rectangleCode, x, y);
+        mixPoint(*context.state, rectangleCode, x + w, y);
+        mixPoint(*context.state, rectangleCode, x + w, y + h);
+        mixPoint(*context.state, rectangleCode, x, y + h);
+    }
     cairo_rectangle(context.state->cr, x, y, w, h);
 }
 
@@ -239,6 +426,11 @@ void addEllipse(DrawContext& context, double x, double y, double w, double h)
 {
     cairo_t* cr = context.state->cr;
     if (w <= 0 || h <= 0) return;
+    if (hashing(*context.state)) {
+        std::uint64_t hash = mixMatrix(cr, mixHash(context.state->pathHash, static_cast<std::uint64_t>(ellipseCode)));
+        for (const double v : {x, y, w, h}) hash = mixHash(hash, v);
+        context.state->pathHash = hash;
+    }
     cairo_save(cr);
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, w / 2, h / 2);
@@ -251,6 +443,11 @@ void addEllipse(DrawContext& context, double x, double y, double w, double h)
 void addArc(DrawContext& context, double cx, double cy, double r, double startDegrees, double sweepDegrees)
 {
     cairo_t* cr = context.state->cr;
+    if (hashing(*context.state)) {
+        std::uint64_t hash = mixMatrix(cr, mixHash(context.state->pathHash, static_cast<std::uint64_t>(arcCode)));
+        for (const double v : {cx, cy, r, startDegrees, sweepDegrees}) hash = mixHash(hash, v);
+        context.state->pathHash = hash;
+    }
     cairo_new_sub_path(cr);
     // A sweep beyond a full turn draws the full circle once.
     const double sweep = std::clamp(sweepDegrees, -360.0, 360.0);
@@ -262,22 +459,39 @@ void addArc(DrawContext& context, double cx, double cy, double r, double startDe
 
 void fillPath(DrawContext& context, std::uint32_t argb, FillRule rule, bool keepPath)
 {
-    cairo_t* cr = context.state->cr;
-    trackPath(*context.state, 0);
+    DrawContextState& state = *context.state;
+    cairo_t* cr = state.cr;
+    if (hashing(state)) {
+        std::uint64_t hash = mixHash(state.pathHash, static_cast<std::uint64_t>(fillCode));
+        hash = mixHash(mixHash(hash, std::uint64_t{argb}), static_cast<std::uint64_t>(rule));
+        if (!admitPath(state, hash, 0, keepPath)) return;
+    }
+    trackPath(state, 0);
     setSource(cr, argb);
     cairo_set_fill_rule(cr, cairoRule(rule));
     if (keepPath)
         cairo_fill_preserve(cr);
     else
         cairo_fill(cr);
+    if (!keepPath) state.pathHash = pathStart;
 }
 
 void strokePath(DrawContext& context, std::uint32_t argb, double width, LineCap cap, LineJoin join, bool keepPath)
 {
-    cairo_t* cr = context.state->cr;
+    DrawContextState& state = *context.state;
+    cairo_t* cr = state.cr;
     // A mitred corner reaches out at most the miter limit times half the width.
     const double miter = join == LineJoin::Miter ? std::max(1.0, cairo_get_miter_limit(cr)) : 1.0;
-    trackPath(*context.state, 0.5 * std::abs(width) * miter);
+    const double reach = 0.5 * std::abs(width) * miter;
+    if (hashing(state)) {
+        std::uint64_t hash = mixMatrix(cr, mixHash(state.pathHash, static_cast<std::uint64_t>(strokeCode)));
+        hash = mixHash(mixHash(hash, std::uint64_t{argb}), width);
+        hash = mixHash(mixHash(hash, static_cast<std::uint64_t>(cap)), static_cast<std::uint64_t>(join));
+        hash = mixHash(hash, cairo_get_miter_limit(cr));
+        if (!admitPath(state, hash, reach, keepPath)) return;
+        if (!keepPath) state.pathHash = pathStart;
+    }
+    trackPath(state, reach);
     setSource(cr, argb);
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
@@ -309,6 +523,22 @@ void strokePathAround(DrawContext& context, const std::function<void()>& trace, 
         strokePath(context, argb, width, cap, join);
         return;
     }
+    DrawContextState& state = *context.state;
+    const DrawMode mode = state.mode;
+    if (hashing(state)) {
+        // Hashed and admitted as one stroke; the bands then draw it as a drawing context does.
+        trace();
+        std::uint64_t hash = mixHash(state.pathHash, static_cast<std::uint64_t>(strokeCode));
+        for (const double v : {hole.x0, hole.y0, hole.x1, hole.y1}) hash = mixHash(hash, v);
+        hash = mixHash(mixHash(mixMatrix(cr, hash), std::uint64_t{argb}), width);
+        hash = mixHash(mixHash(hash, static_cast<std::uint64_t>(cap)), static_cast<std::uint64_t>(join));
+        const double miter = join == LineJoin::Miter ? std::max(1.0, cairo_get_miter_limit(cr)) : 1.0;
+        const bool drawn = admitPath(state, hash, 0.5 * std::abs(width) * miter, false);
+        cairo_new_path(cr);
+        state.pathHash = pathStart;
+        if (!drawn) return;
+        state.mode = DrawMode::Draw;
+    }
     // Above, below, left and right of the hole, in device pixels; they meet on whole pixels, so
     // each pixel is composited once, as by one stroke.
     constexpr double far = 2 * deviceLimit;
@@ -327,6 +557,7 @@ void strokePathAround(DrawContext& context, const std::function<void()>& trace, 
         strokePath(context, argb, width, cap, join);
         cairo_restore(cr);
     }
+    state.mode = mode;
 }
 
 void fillPathLinearGradient(DrawContext& context, DrawPoint from, DrawPoint to, std::uint32_t fromArgb,
@@ -337,7 +568,23 @@ void fillPathLinearGradient(DrawContext& context, DrawPoint from, DrawPoint to, 
     addStop(pattern, 0, fromArgb);
     addStop(pattern, 1, toArgb);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    trackPath(*context.state, 0);
+    DrawContextState& state = *context.state;
+    if (hashing(state)) {
+        std::uint64_t hash = mixHash(state.pathHash, static_cast<std::uint64_t>(gradientCode));
+        DrawPoint ends[2] = {from, to};
+        for (DrawPoint& end : ends) {
+            cairo_user_to_device(cr, &end.x, &end.y);
+            hash = mixHash(mixHash(hash, end.x), end.y);
+        }
+        hash = mixHash(mixHash(hash, std::uint64_t{fromArgb}), std::uint64_t{toArgb});
+        hash = mixHash(hash, static_cast<std::uint64_t>(rule));
+        if (!admitPath(state, hash, 0, false)) {
+            cairo_pattern_destroy(pattern);
+            return;
+        }
+        state.pathHash = pathStart;
+    }
+    trackPath(state, 0);
     cairo_set_source(cr, pattern);
     cairo_set_fill_rule(cr, cairoRule(rule));
     cairo_fill(cr);
@@ -346,10 +593,17 @@ void fillPathLinearGradient(DrawContext& context, DrawPoint from, DrawPoint to, 
 
 void clearDrawTarget(DrawContext& context, std::uint32_t argb)
 {
-    cairo_t* cr = context.state->cr;
+    DrawContextState& state = *context.state;
+    cairo_t* cr = state.cr;
+    if (hashing(state)) {
+        const DrawBox device = state.clip.set ? state.clip.box
+                                              : DrawBox{0, 0, static_cast<double>(state.targetWidth),
+                                                        static_cast<double>(state.targetHeight)};
+        if (!admitDevice(state, device, mixHash(static_cast<std::uint64_t>(clearCode), std::uint64_t{argb}))) return;
+    }
     DrawBox clip;
     cairo_clip_extents(cr, &clip.x0, &clip.y0, &clip.x1, &clip.y1);
-    trackDrawn(*context.state, clip, 0);
+    trackDrawn(state, clip, 0);
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     setSource(cr, argb);
@@ -362,6 +616,14 @@ void drawImage(DrawContext& context, const PixelImage& image, double x, double y
 {
     if (image.width < 1 || image.height < 1 || w <= 0 || h <= 0 || opacity <= 0) return;
     cairo_t* cr = context.state->cr;
+    if (hashing(*context.state)) {
+        std::uint64_t hash = mixMatrix(cr, static_cast<std::uint64_t>(imageCode));
+        hash = mixHash(mixHash(hash, image.serial), static_cast<std::uint64_t>(image.opaque));
+        hash = mixHash(mixHash(hash, static_cast<std::uint64_t>(image.width)), static_cast<std::uint64_t>(image.height));
+        for (const double v : {x, y, w, h, opacity}) hash = mixHash(hash, v);
+        hash = mixHash(hash, static_cast<std::uint64_t>(filter));
+        if (!admitDrawing(*context.state, {x, y, x + w, y + h}, 0, hash)) return;
+    }
     trackDrawn(*context.state, {x, y, x + w, y + h}, 0);
     // Cairo only reads a source surface, so borrowing the const image's pixels is safe.
     cairo_surface_t* source = wrapPixels(const_cast<PixelImage&>(image));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/draw/pixel_image.h"
 
@@ -44,6 +45,29 @@ struct DrawnExtent {
     int height = 0;
 };
 bool drawnExtent(DrawContext& context, DrawnExtent& extent);
+
+// A target cut into tiles, for drawing again only where the drawing changed. A recording context
+// draws nothing: it adds a hash of each operation (its arguments, the transform, the clip and the
+// smoothing) to every tile the operation may touch. A replaying context hashes the same way and
+// draws only the operations that touch a marked tile, unclipped (cairo blends anti-aliased edges a
+// shade differently within a clip), so only the marked tiles' pixels come out whole. Tiles with equal
+// hashes got the same operations in the same order, so the same pixels over the same background.
+// Images are told apart by their serial, so an image must not be painted again in place.
+struct DrawTiles {
+    int tileWidth = 64;
+    int tileHeight = 16;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::uint8_t> marked;
+};
+// Sizes the tiles for a target of width x height pixels: every hash the starting value, no tile marked.
+void resetDrawTiles(DrawTiles& tiles, int width, int height, int tileWidth, int tileHeight);
+// Sets every hash back to the starting value.
+void clearDrawTileHashes(DrawTiles& tiles);
+// The tiles must fit the target and outlive the context.
+DrawContext openRecordingDrawContext(PixelImage& target, DrawTiles& tiles);
+DrawContext openReplayDrawContext(PixelImage& target, DrawTiles& tiles);
 // Writes pending drawing into the target's pixels (for reading them while the context stays open).
 void flushDrawContext(DrawContext& context);
 // 0 while every call succeeded; after a failure the context draws nothing more.

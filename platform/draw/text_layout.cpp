@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include <fontconfig/fontconfig.h>
@@ -240,15 +242,41 @@ void drawTextInBand(DrawContext& context, const Font& font, std::u16string_view 
     pango_layout_get_extents(layout, nullptr, &logical);
     const double top = y + (boxHeight - static_cast<double>(logical.height) / PANGO_SCALE) / 2 -
                        static_cast<double>(logical.y) / PANGO_SCALE;
-    showLayout(context, layout, x, top, argb);
+    // The layout is made from the font, the text and the options (the transform is hashed with the drawing).
+    std::uint64_t hash = std::hash<std::string_view>{}(font.state->name);
+    hash = mixHash(hash, static_cast<std::uint64_t>(std::hash<std::u16string_view>{}(text)));
+    hash = mixHash(hash, static_cast<std::uint64_t>(std::hash<std::string_view>{}(options.language)));
+    for (const double v : {options.width, options.height}) hash = mixHash(hash, v);
+    hash = mixHash(hash, static_cast<std::uint64_t>((options.wrap ? 1 : 0) + (options.ellipsize ? 2 : 0) +
+                                                    4 * static_cast<int>(options.align)));
+    showHashedLayout(context, layout, x, top, argb, hash);
 }
 
 void showLayout(DrawContext& context, PangoLayout* layout, double x, double y, std::uint32_t argb)
 {
-    cairo_t* cr = context.state->cr;
-    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                          (argb >> 24) / 255.0);
-    if (context.state->tracked) {
+    // A layout with attributes is not hashed by its parts: a counter makes it new every time.
+    static std::uint64_t unhashed = 0;
+    std::uint64_t hash = pango_layout_get_attributes(layout) ? ++unhashed : 0;
+    const char* text = pango_layout_get_text(layout);
+    hash = mixHash(hash, static_cast<std::uint64_t>(std::hash<std::string_view>{}(text ? text : "")));
+    const PangoFontDescription* font = pango_layout_get_font_description(layout);
+    hash = mixHash(hash, static_cast<std::uint64_t>(font ? pango_font_description_hash(font) : 0));
+    const char* language = pango_language_to_string(pango_context_get_language(pango_layout_get_context(layout)));
+    hash = mixHash(hash, static_cast<std::uint64_t>(std::hash<std::string_view>{}(language ? language : "")));
+    for (const int v : {pango_layout_get_width(layout), pango_layout_get_height(layout),
+                        static_cast<int>(pango_layout_get_wrap(layout)), static_cast<int>(pango_layout_get_ellipsize(layout)),
+                        static_cast<int>(pango_layout_get_alignment(layout))})
+        hash = mixHash(hash, static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)));
+    showHashedLayout(context, layout, x, y, argb, hash);
+}
+
+void showHashedLayout(DrawContext& context, PangoLayout* layout, double x, double y, std::uint32_t argb,
+                      std::uint64_t contentHash)
+{
+    DrawContextState& state = *context.state;
+    cairo_t* cr = state.cr;
+    const bool hashed = state.mode != DrawMode::Draw;
+    if (state.tracked || hashed) {
         PangoRectangle ink;
         PangoRectangle logical;
         pango_layout_get_extents(layout, &ink, &logical);
@@ -257,8 +285,18 @@ void showLayout(DrawContext& context, PangoLayout* layout, double x, double y, s
                           x + unit(std::max(ink.x + ink.width, logical.x + logical.width)),
                           y + unit(std::max(ink.y + ink.height, logical.y + logical.height))};
         // Hinting may move a glyph's ink a pixel from where the layout measures it.
-        trackDrawn(*context.state, box, 2);
+        if (hashed) {
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            std::uint64_t hash = mixHash(contentHash, std::uint64_t{argb});
+            for (const double v : {x, y, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}) hash = mixHash(hash, v);
+            if (!admitDrawing(state, box, 2, hash)) return;
+        } else {
+            trackDrawn(state, box, 2);
+        }
     }
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          (argb >> 24) / 255.0);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
     cairo_new_path(cr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "shell/draw/canvas.h"
 
@@ -35,6 +36,14 @@ bool paintIntoTracked(platform::PixelImage& image, const std::function<void()>& 
     keepCanvasStatus(canvas);
     paintOn(canvas, painter);
     return platform::drawnExtent(canvas.context, extent);
+}
+
+void paintWithContext(platform::DrawContext context, const std::function<void()>& painter)
+{
+    Canvas canvas;
+    canvas.context = std::move(context);
+    keepCanvasStatus(canvas);
+    paintOn(canvas, painter);
 }
 
 platform::PixelImage paintToImage(int width, int height, const std::function<void()>& painter)

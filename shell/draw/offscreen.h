@@ -12,6 +12,8 @@ void paintInto(platform::PixelImage& image, const std::function<void()>& painter
 // The same, telling the box of device pixels the painter drew on; false when it drew nothing.
 bool paintIntoTracked(platform::PixelImage& image, const std::function<void()>& painter,
                       platform::DrawnExtent& extent);
+// The same on a canvas over an open context (a recording or replaying one).
+void paintWithContext(platform::DrawContext context, const std::function<void()>& painter);
 // A transparent image of the pixel size with the painter drawn on it, one canvas unit per pixel.
 platform::PixelImage paintToImage(int width, int height, const std::function<void()>& painter);
 // The same, with the 1260 x 810 canvas scaled and centred in the image as the window shows it.
