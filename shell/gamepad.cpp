@@ -26,6 +26,8 @@ constexpr auto idleWait = std::chrono::milliseconds(25);
 constexpr std::uint8_t triggerPressed = 91;
 // Beyond this the controller library caps a rumble's length; the thread renews it every poll.
 constexpr std::int64_t longestRumbleMs = 65535;
+// How much longer than asked the library is told to rumble, so that only this thread ends it.
+constexpr std::int64_t rumbleOverrunMs = 50;
 constexpr std::int32_t strongest = 65535;
 
 // The buttons in event order, from padButtonA (5) on.
@@ -60,7 +62,10 @@ void runRumble(GamepadState& state, int pad, std::int64_t now, bool vibration)
     if (end == 0 || !state.canRumble) return;
     if (vibration && now < end) {
         const std::int32_t level = state.rumbleLevel[static_cast<std::size_t>(pad)].load();
-        const std::int64_t leftMs = std::min((end - now + 999) / 1000, longestRumbleMs);
+        // The library's own stop, timed in whole milliseconds, could fall just before ours and the
+        // next poll would start the motors again for a moment: it is given a little longer, and
+        // this thread stops the motors at the end.
+        const std::int64_t leftMs = std::min((end - now + 999) / 1000 + rumbleOverrunMs, longestRumbleMs);
         platform::rumbleGameController(pad, static_cast<std::uint16_t>(level), static_cast<std::uint32_t>(leftMs));
         return;
     }
