@@ -107,7 +107,11 @@ TEST(ProgramLifecycle, QuitEndsEveryThreadAndEngineWithExitZero)
 TEST(ProgramLifecycle, ABrokenSettingsFileNeverStopsTheStartUp)
 {
     const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> breakages = {
-        {"bytes", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string("tovrin-settings 1\nkey 99 \xff\0\x01", 30); }},
+        {"bytes",
+         [](const fs::path& file) {
+             static constexpr char junk[] = "tovrin-settings 1\nkey 99 \xff\0\x01"; // a NUL inside
+             std::ofstream(file, std::ios::binary) << std::string(junk, sizeof junk - 1);
+         }},
         {"a folder", [](const fs::path& file) { fs::create_directories(file); }},
         {"a pipe", [](const fs::path& file) { ASSERT_TRUE(platform::makeFifo(file)); }},
     };
