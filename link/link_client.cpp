@@ -150,9 +150,11 @@ bool startClient(LinkClient& client)
 void stopClient(LinkClient& client)
 {
     if (!client.running.load()) return;
-    // The lines queued so far go first, and BYE once, as the last.
-    queueClientLine(client, "BYE");
+    // The lines queued so far go first, and BYE once, as the last. The stop is marked first: a BYE
+    // sent before it would let the host's close look like a lost connection, and the thread would
+    // start reconnecting.
     client.stopRequested = 1;
+    queueClientLine(client, "BYE");
     platform::signalWakeEvent(client.commandEvent);
     if (client.thread.joinable()) client.thread.join();
     platform::closeWakeEvent(client.commandEvent);
