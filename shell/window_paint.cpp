@@ -70,9 +70,9 @@ void paintPlaced(platform::PixelImage& image, const std::function<void()>& paint
 }
 
 // The same on the shown frame, marking the tiles it drew on as the frame's layers.
+std::vector<platform::DrawnExtent> layerBoxes;
 void paintLayer(const std::function<void()>& painter)
 {
-    platform::DrawnExtent extent;
     const bool drew = paintIntoTracked(
         backBuffer.frame,
         [&] {
@@ -80,8 +80,9 @@ void paintLayer(const std::function<void()>& painter)
             scaleCanvas(canvasPlace.scale, canvasPlace.scale);
             painter();
         },
-        extent);
-    if (drew) markTiles(layerTiles, {extent.x, extent.y, extent.width, extent.height});
+        layerBoxes);
+    if (!drew) return;
+    for (const platform::DrawnExtent& box : layerBoxes) markTiles(layerTiles, {box.x, box.y, box.width, box.height});
 }
 
 // The tiles holding glow points, made again whenever the points are.

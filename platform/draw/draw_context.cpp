@@ -225,12 +225,7 @@ void trackDrawn(DrawContextState& state, DrawBox box, double pad)
     const DrawBox cut{std::max(device.x0 - pad, limit.x0), std::max(device.y0 - pad, limit.y0),
                       std::min(device.x1 + pad, limit.x1), std::min(device.y1 + pad, limit.y1)};
     if (!(cut.x0 < cut.x1) || !(cut.y0 < cut.y1)) return;
-    DrawBox& drawn = state.drawn;
-    if (!(drawn.x0 < drawn.x1))
-        drawn = cut;
-    else
-        drawn = {std::min(drawn.x0, cut.x0), std::min(drawn.y0, cut.y0), std::max(drawn.x1, cut.x1),
-                 std::max(drawn.y1, cut.y1)};
+    state.drawnBoxes.push_back(cut);
 }
 
 void DrawContextRelease::operator()(DrawContextState* state) const
@@ -262,20 +257,28 @@ DrawContext openTrackedDrawContext(PixelImage& target)
     return context;
 }
 
-bool drawnExtent(DrawContext& context, DrawnExtent& extent)
+namespace {
+// A device box out to whole pixels, and one more for anti-aliased edges.
+DrawnExtent pixelBox(const DrawBox& box)
 {
-    extent = DrawnExtent{};
-    const DrawBox& drawn = context.state->drawn;
-    if (!context.state->tracked || !(drawn.x0 < drawn.x1) || !(drawn.y0 < drawn.y1)) return false;
-    // Out to whole pixels, and one more for anti-aliased edges.
-    const double left = std::floor(drawn.x0) - 1;
-    const double top = std::floor(drawn.y0) - 1;
+    const double left = std::floor(box.x0) - 1;
+    const double top = std::floor(box.y0) - 1;
     const double limit = 1 << 30;
+    DrawnExtent extent;
     extent.x = static_cast<int>(std::clamp(left, -limit, limit));
     extent.y = static_cast<int>(std::clamp(top, -limit, limit));
-    extent.width = static_cast<int>(std::clamp(std::ceil(drawn.x1) + 1 - left, 0.0, limit));
-    extent.height = static_cast<int>(std::clamp(std::ceil(drawn.y1) + 1 - top, 0.0, limit));
-    return true;
+    extent.width = static_cast<int>(std::clamp(std::ceil(box.x1) + 1 - left, 0.0, limit));
+    extent.height = static_cast<int>(std::clamp(std::ceil(box.y1) + 1 - top, 0.0, limit));
+    return extent;
+}
+} // namespace
+
+bool drawnBoxes(DrawContext& context, std::vector<DrawnExtent>& boxes)
+{
+    boxes.clear();
+    if (!context.state->tracked) return false;
+    for (const DrawBox& box : context.state->drawnBoxes) boxes.push_back(pixelBox(box));
+    return !boxes.empty();
 }
 
 void flushDrawContext(DrawContext& context)
@@ -500,6 +503,111 @@ void strokePath(DrawContext& context, std::uint32_t argb, double width, LineCap 
         cairo_stroke_preserve(cr);
     else
         cairo_stroke(cr);
+}
+
+namespace {
+// Whether segments may be blended straight into the target: a plain context, source over, an even
+// scale with no turn, and a clip that is the whole target.
+bool directSegments(DrawContextState& state, double& scale, double& dx, double& dy)
+{
+    cairo_t* cr = state.cr;
+    if (state.mode != DrawMode::Draw || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || m.xx != m.yy) return false;
+    const int width = cairo_image_surface_get_width(state.surface);
+    const int height = cairo_image_surface_get_height(state.surface);
+    // The clip comes as rectangles in user units, or an error when it is no set of rectangles.
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+    if (whole) {
+        const cairo_rectangle_t& box = clip->rectangles[0];
+        constexpr double slack = 1e-6;
+        whole = box.x * m.xx + m.x0 <= slack && box.y * m.yy + m.y0 <= slack &&
+                (box.x + box.width) * m.xx + m.x0 >= width - slack && (box.y + box.height) * m.yy + m.y0 >= height - slack;
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (!whole) return false;
+    scale = m.xx;
+    dx = m.x0;
+    dy = m.y0;
+    return true;
+}
+
+// One channel of a premultiplied pixel with a colour over it at strength s (0..255).
+std::uint32_t blendChannel(std::uint32_t source, std::uint32_t target, std::uint32_t s)
+{
+    return (source * s + target * (255 - s) + 127) / 255;
+}
+
+void blendSegment(std::uint32_t* pixels, int width, int height, const DrawSegment& segment, double scale, double dx,
+                  double dy, DrawContextState& state)
+{
+    const double ax = segment.x1 * scale + dx;
+    const double ay = segment.y1 * scale + dy;
+    const double bx = segment.x2 * scale + dx;
+    const double by = segment.y2 * scale + dy;
+    const double radius = 0.5 * std::abs(segment.width) * scale;
+    // A line thinner than a pixel covers at most its width of any pixel.
+    const double most = std::min(1.0, 2 * radius);
+    const double reach = radius + 1;
+    const double left = std::max(std::floor(std::min(ax, bx) - reach), 0.0);
+    const double top = std::max(std::floor(std::min(ay, by) - reach), 0.0);
+    const double right = std::min(std::ceil(std::max(ax, bx) + reach), static_cast<double>(width));
+    const double bottom = std::min(std::ceil(std::max(ay, by) + reach), static_cast<double>(height));
+    const std::uint32_t alpha = segment.argb >> 24;
+    if (!(left < right) || !(top < bottom) || alpha == 0 || !(most > 0)) return;
+    if (state.tracked) state.drawnBoxes.push_back({left, top, right, bottom});
+    const double ux = bx - ax;
+    const double uy = by - ay;
+    const double length2 = ux * ux + uy * uy;
+    const std::uint32_t red = (segment.argb >> 16) & 0xFF;
+    const std::uint32_t green = (segment.argb >> 8) & 0xFF;
+    const std::uint32_t blue = segment.argb & 0xFF;
+    for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
+        std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const double py = y + 0.5 - ay;
+        for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x) {
+            const double px = x + 0.5 - ax;
+            const double t = length2 > 0 ? std::clamp((px * ux + py * uy) / length2, 0.0, 1.0) : 0.0;
+            const double ex = px - t * ux;
+            const double ey = py - t * uy;
+            const double cover = std::clamp(radius + 0.5 - std::sqrt(ex * ex + ey * ey), 0.0, most);
+            if (cover <= 0) continue;
+            const auto s = static_cast<std::uint32_t>(cover * alpha + 0.5);
+            if (s == 0) continue;
+            const std::uint32_t p = row[x];
+            row[x] = blendChannel(255, p >> 24, s) << 24 | blendChannel(red, (p >> 16) & 0xFF, s) << 16 |
+                     blendChannel(green, (p >> 8) & 0xFF, s) << 8 | blendChannel(blue, p & 0xFF, s);
+        }
+    }
+}
+} // namespace
+
+void strokeSegments(DrawContext& context, const DrawSegment* segments, int count)
+{
+    if (!segments || count < 1) return;
+    DrawContextState& state = *context.state;
+    double scale = 1;
+    double dx = 0;
+    double dy = 0;
+    if (cairo_status(state.cr) != CAIRO_STATUS_SUCCESS) return;
+    if (!directSegments(state, scale, dx, dy)) {
+        for (int i = 0; i < count; ++i) {
+            const DrawSegment& segment = segments[i];
+            beginPath(context);
+            moveTo(context, segment.x1, segment.y1);
+            lineTo(context, segment.x2, segment.y2);
+            strokePath(context, segment.argb, segment.width, LineCap::Round, LineJoin::Round);
+        }
+        return;
+    }
+    cairo_surface_flush(state.surface);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(state.surface));
+    const int width = cairo_image_surface_get_width(state.surface);
+    const int height = cairo_image_surface_get_height(state.surface);
+    for (int i = 0; i < count; ++i) blendSegment(pixels, width, height, segments[i], scale, dx, dy, state);
+    cairo_surface_mark_dirty(state.surface);
 }
 
 void strokePathAround(DrawContext& context, const std::function<void()>& trace, DrawBox hole, std::uint32_t argb,

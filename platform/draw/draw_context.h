@@ -36,15 +36,15 @@ struct DrawPoint {
 DrawContext openDrawContext(PixelImage& target);
 // The same, and the context remembers where it drew (drawnExtent).
 DrawContext openTrackedDrawContext(PixelImage& target);
-// The device pixels a tracked context has drawn on so far, as a box; false when none (or the
-// context is not tracked).
+// The device pixels a tracked context has drawn on so far, as a box for each operation in order;
+// false when none (or the context is not tracked).
 struct DrawnExtent {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
 };
-bool drawnExtent(DrawContext& context, DrawnExtent& extent);
+bool drawnBoxes(DrawContext& context, std::vector<DrawnExtent>& boxes);
 
 // A target cut into tiles, for drawing again only where the drawing changed. A recording context
 // draws nothing: it adds a hash of each operation (its arguments, the transform, the clip and the
@@ -104,6 +104,22 @@ void addArc(DrawContext& context, double cx, double cy, double r, double startDe
 void fillPath(DrawContext& context, std::uint32_t argb, FillRule rule, bool keepPath = false);
 void strokePath(DrawContext& context, std::uint32_t argb, double width, LineCap cap, LineJoin join,
                 bool keepPath = false);
+
+// A short line with round ends: user units, its own colour (0xAARRGGBB) and width.
+struct DrawSegment {
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    std::uint32_t argb = 0;
+    double width = 1;
+};
+// Strokes each segment in order as a round-capped line. Many small strokes cost a compositing pass
+// each through cairo, so on a plain context whose transform only scales evenly and moves, with
+// nothing clipped, they are blended straight into the pixels, each pixel covered by how far its
+// centre lies from the segment; otherwise (and when recording or replaying) each goes through cairo.
+void strokeSegments(DrawContext& context, const DrawSegment* segments, int count);
+
 // A box in user units, corners (x0, y0) and (x1, y1).
 struct DrawBox {
     double x0 = 0;

@@ -35,9 +35,9 @@ struct DrawContextState {
     std::uint64_t pathHash = 0;
     PainterClip clip;
     std::vector<PainterClip> savedClips;
-    // A tracked context keeps a device box around everything it drew (drawn once x0 < x1).
+    // A tracked context keeps the device box of each operation it drew.
     bool tracked = false;
-    DrawBox drawn;
+    std::vector<DrawBox> drawnBoxes;
     // Text shaping state, made on first use of text and reused by every text call.
     PangoContext* pango = nullptr;
     PangoLayout* layout = nullptr;

@@ -32,6 +32,21 @@ struct Frame {
     std::uint32_t orb = orange;
 };
 
+// The small strokes of one part of the overlay, drawn together in order.
+struct Strokes {
+    CanvasSegment items[128];
+    int count = 0;
+    void add(float x1, float y1, float x2, float y2, std::uint32_t colour, float penWidth, int alpha)
+    {
+        if (count < 128) items[count++] = CanvasSegment{x1, y1, x2, y2, colour, penWidth, alpha};
+    }
+    void draw()
+    {
+        drawSegments(items, count);
+        count = 0;
+    }
+};
+
 int alphaOf(float a)
 {
     return static_cast<int>(std::clamp(a, 0.0f, 255.0f));
@@ -70,6 +85,7 @@ Frame frameAt(float t, std::int64_t now)
 
 void drawRails(const Frame& f)
 {
+    Strokes strokes;
     for (const float d : {-1.0f, 1.0f}) {
         const float x = d < 0 ? 298.0f : 932.0f;
         for (int j = 0; j < 3; ++j) {
@@ -77,21 +93,22 @@ void drawRails(const Frame& f)
             const float F = d < 0 ? J : 1 - J;
             const float y = 142 + 545 * F;
             const float a = std::min(11 * std::min(F, 1 - F), 1.0f);
-            drawLine(x, y - 17, x, y + 17, f.c, 5, alphaOf(70 * a));
-            drawLine(x, y - 11, x, y + 11, amber, 2, alphaOf(223 * a));
-            drawLine(x, y - 4, x, y + 4, cream, 1.2f, alphaOf(255 * a));
+            strokes.add(x, y - 17, x, y + 17, f.c, 5, alphaOf(70 * a));
+            strokes.add(x, y - 11, x, y + 11, amber, 2, alphaOf(223 * a));
+            strokes.add(x, y - 4, x, y + 4, cream, 1.2f, alphaOf(255 * a));
         }
         if (f.v > 0 || f.e > 0.4f) {
             const float p = 290 * std::clamp(0.08f * f.b + 0.3f * f.e + 2 * f.v, 0.0f, 1.0f);
-            drawLine(x, 415 - p, x, 415 + p, f.c, 5, alphaOf(120 * f.e + 108 * f.v));
+            strokes.add(x, 415 - p, x, 415 + p, f.c, 5, alphaOf(120 * f.e + 108 * f.v));
         }
         const float mx = 615 + d * 270 * wrap1(0.32f * f.t);
         for (const float y : {101.0f, 729.0f}) {
-            drawLine(mx - 23, y, mx + 23, y, f.c, 3, alphaOf(65 * f.b + 85));
-            drawLine(mx - 9, y, mx + 9, y, cream, 1.4f, 190);
+            strokes.add(mx - 23, y, mx + 23, y, f.c, 3, alphaOf(65 * f.b + 85));
+            strokes.add(mx - 9, y, mx + 9, y, cream, 1.4f, 190);
         }
-        if (f.v > 0.01f) drawLine(615, 101, 615 + d * std::min(1000 * f.l, 270.0f), 101, f.c, 4, alphaOf(240 * f.v));
+        if (f.v > 0.01f) strokes.add(615, 101, 615 + d * std::min(1000 * f.l, 270.0f), 101, f.c, 4, alphaOf(240 * f.v));
     }
+    strokes.draw();
 }
 
 float gaze()
@@ -147,14 +164,16 @@ void drawOrbOverlay(const Frame& f)
     drawEye(f);
     if (size > 120) {
         const int sparks = motionLevel == 180 ? 38 : 18;
+        Strokes strokes;
         for (int j = 0; j < sparks; ++j) {
             const auto seed = static_cast<std::uint32_t>(2 * j);
             const float M = wrap1((0.13f + 0.21f * hash01(977 + seed)) * f.t + hash01(978 + seed));
             const float angle = 10 * static_cast<float>(j) + 0.37f * M + 0.5f * f.l;
             const float r = 76 + 48 * M;
-            drawLine(r * std::cos(angle), r * std::sin(angle), (r + 3) * std::cos(angle), (r + 3) * std::sin(angle),
-                     j % 3 == 0 ? cream : f.orb, 1.3f, alphaOf((1 - M) * 212));
+            strokes.add(r * std::cos(angle), r * std::sin(angle), (r + 3) * std::cos(angle), (r + 3) * std::sin(angle),
+                        j % 3 == 0 ? cream : f.orb, 1.3f, alphaOf((1 - M) * 212));
         }
+        strokes.draw();
     }
     restoreCanvasState();
 }
@@ -162,12 +181,14 @@ void drawOrbOverlay(const Frame& f)
 void drawGauges(const Frame& f)
 {
     const int alpha = alphaOf(200 * (0.45f + 0.32f * f.b + 0.22f * f.e));
+    Strokes strokes;
     for (const float sign : {-1.0f, 1.0f}) {
         const float x = sign < 0 ? 27.0f : 269.0f;
-        drawLine(x, 95, x, 184, sign < 0 ? 0x72CAFF : 0xFF714D, 2, alpha);
+        strokes.add(x, 95, x, 184, sign < 0 ? 0x72CAFF : 0xFF714D, 2, alpha);
         const float y = 111 + 54 * (0.5f + 0.5f * std::sin(1.8f * f.t + sign));
-        drawLine(x, y - 7, x, y + 7, cream, 1.2f, 203);
+        strokes.add(x, y - 7, x, y + 7, cream, 1.2f, 203);
     }
+    strokes.draw();
 }
 
 void drawHoverUnderline(std::int64_t now)
@@ -187,6 +208,7 @@ void drawHoverUnderline(std::int64_t now)
 void drawMotes(const Frame& f)
 {
     static constexpr float laneX[4] = {0, 10, 280, 1249};
+    Strokes strokes;
     for (int i = 0; i < 106; ++i) {
         const auto seed = static_cast<std::uint32_t>(3001 + 4 * i);
         const float L = wrap1((0.08f + 0.17f * hash01(seed)) * f.t + hash01(seed + 1));
@@ -204,8 +226,10 @@ void drawMotes(const Frame& f)
             y = 810 - 745 * L;
             x = laneX[lane] + 7 * r3 + 8 * std::cos(1.4f * f.t + static_cast<float>(i));
         }
-        drawLine(x, y, x + 1, y + m * (1 + f.e + f.v), colour, 0.8f + 0.18f * m, alphaOf((1 - L) * 205 * (0.8f + 0.2f * f.b)));
+        strokes.add(x, y, x + 1, y + m * (1 + f.e + f.v), colour, 0.8f + 0.18f * m,
+                    alphaOf((1 - L) * 205 * (0.8f + 0.2f * f.b)));
     }
+    strokes.draw();
 }
 } // namespace
 

@@ -187,6 +187,23 @@ void drawLines(const CanvasPoint* ends, int lines, std::uint32_t colour, float p
     keepCanvasStatus(*currentCanvas);
 }
 
+void drawSegments(const CanvasSegment* segments, int count)
+{
+    if (!currentCanvas || !segments) return;
+    constexpr int chunk = 64;
+    platform::DrawSegment converted[chunk];
+    for (int start = 0; start < count; start += chunk) {
+        const int size = std::min(chunk, count - start);
+        for (int i = 0; i < size; ++i) {
+            const CanvasSegment& segment = segments[start + i];
+            converted[i] = {segment.x1, segment.y1, segment.x2, segment.y2, toArgb(segment.colour, segment.alpha),
+                            segment.penWidth};
+        }
+        platform::strokeSegments(currentCanvas->context, converted, size);
+    }
+    keepCanvasStatus(*currentCanvas);
+}
+
 void strokeRoundPolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha)
 {
     strokeOpenLine(points, count, colour, penWidth, alpha, LineCap::Round, LineJoin::Round);

@@ -61,6 +61,19 @@ void fillPolygons(const CanvasPoint* points, const int* counts, int polygons, st
 void drawLines(const CanvasPoint* ends, int lines, std::uint32_t colour, float penWidth, int alpha);
 // An open line through the points with round joins and caps.
 void strokeRoundPolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha);
+// Short round-capped lines in order, each with its own colour, alpha and width, like drawLine: the
+// many small strokes of the layers painted every frame, blended straight into the pixels where the
+// canvas allows.
+struct CanvasSegment {
+    float x1 = 0;
+    float y1 = 0;
+    float x2 = 0;
+    float y2 = 0;
+    std::uint32_t colour = 0;
+    float penWidth = 1;
+    int alpha = 255;
+};
+void drawSegments(const CanvasSegment* segments, int count);
 // Discs of one radius without outline.
 void fillCircles(const CanvasPoint* centres, int count, float r, std::uint32_t colour, int alpha);
 

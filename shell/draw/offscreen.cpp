@@ -29,13 +29,13 @@ void paintInto(platform::PixelImage& image, const std::function<void()>& painter
 }
 
 bool paintIntoTracked(platform::PixelImage& image, const std::function<void()>& painter,
-                      platform::DrawnExtent& extent)
+                      std::vector<platform::DrawnExtent>& boxes)
 {
     Canvas canvas;
     canvas.context = platform::openTrackedDrawContext(image);
     keepCanvasStatus(canvas);
     paintOn(canvas, painter);
-    return platform::drawnExtent(canvas.context, extent);
+    return platform::drawnBoxes(canvas.context, boxes);
 }
 
 void paintWithContext(platform::DrawContext context, const std::function<void()>& painter)

@@ -3,15 +3,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "shell/draw/draw_state.h"
 
 // Points currentCanvas at a canvas over the image for the painter's call and restores the
 // previous canvas afterwards, also when the painter throws.
 void paintInto(platform::PixelImage& image, const std::function<void()>& painter);
-// The same, telling the box of device pixels the painter drew on; false when it drew nothing.
+// The same, telling the boxes of device pixels the painter drew on, one for each drawing
+// operation; false when it drew nothing.
 bool paintIntoTracked(platform::PixelImage& image, const std::function<void()>& painter,
-                      platform::DrawnExtent& extent);
+                      std::vector<platform::DrawnExtent>& boxes);
 // The same on a canvas over an open context (a recording or replaying one).
 void paintWithContext(platform::DrawContext context, const std::function<void()>& painter);
 // A transparent image of the pixel size with the painter drawn on it, one canvas unit per pixel.

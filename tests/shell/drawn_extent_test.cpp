@@ -1,7 +1,9 @@
-// A tracked painting tells the box it drew on: the frame's layers are cleared and sent by it, so a
-// pixel drawn outside it would stay on screen. Every kind of drawing, under the window's scale.
+// A tracked painting tells the boxes it drew on: the frame's layers are cleared and sent by them,
+// so a pixel drawn outside them would stay on screen. Every kind of drawing, under the window's
+// scale.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,23 @@
 #include "shell/draw/shapes.h"
 
 namespace {
+
+bool inSomeBox(const std::vector<platform::DrawnExtent>& boxes, int x, int y)
+{
+    for (const platform::DrawnExtent& box : boxes)
+        if (x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height) return true;
+    return false;
+}
+
+// The number of pixels with some alpha that no box holds.
+int inkOutsideBoxes(const platform::PixelImage& image, const std::vector<platform::DrawnExtent>& boxes)
+{
+    int outside = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (alphaOf(pixelAt(image, x, y)) > 0 && !inSomeBox(boxes, x, y)) ++outside;
+    return outside;
+}
 
 struct Painting {
     std::string name;
@@ -50,7 +69,7 @@ TEST(DrawnExtent, HoldsEveryPixelEachKindOfDrawingTouches)
     };
     for (const Painting& painting : paintings) {
         platform::PixelImage image = platform::makePixelImage(720, 560);
-        platform::DrawnExtent extent;
+        std::vector<platform::DrawnExtent> boxes;
         const bool drew = paintIntoTracked(
             image,
             [&] {
@@ -58,23 +77,38 @@ TEST(DrawnExtent, HoldsEveryPixelEachKindOfDrawingTouches)
                 scaleCanvas(1.7777f, 1.7777f);
                 painting.paint();
             },
-            extent);
-        const InkBox ink = inkBox(image);
-        ASSERT_FALSE(ink.empty()) << painting.name;
+            boxes);
+        ASSERT_FALSE(inkBox(image).empty()) << painting.name;
         ASSERT_TRUE(drew) << painting.name;
-        EXPECT_LE(extent.x, ink.left) << painting.name;
-        EXPECT_LE(extent.y, ink.top) << painting.name;
-        EXPECT_GT(extent.x + extent.width, ink.right) << painting.name;
-        EXPECT_GT(extent.y + extent.height, ink.bottom) << painting.name;
+        EXPECT_EQ(inkOutsideBoxes(image, boxes), 0) << painting.name;
     }
+}
+
+TEST(DrawnExtent, KeepsABoxForEachOperationSoTheSpaceBetweenStaysUnmarked)
+{
+    platform::PixelImage image = platform::makePixelImage(400, 300);
+    std::vector<platform::DrawnExtent> boxes;
+    ASSERT_TRUE(paintIntoTracked(
+        image,
+        [] {
+            drawLine(10, 10, 12, 14, 0xFFFFFF, 1.5f, 200);
+            fillCircle(380, 280, 6, 0xFFFFFF, 0, 0, 255);
+            strokeArc(200, 150, 30, 0, 90, 0xFFFFFF, 2, 255);
+        },
+        boxes));
+    EXPECT_EQ(inkOutsideBoxes(image, boxes), 0);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_FALSE(inSomeBox(boxes, 100, 100));
+    EXPECT_FALSE(inSomeBox(boxes, 300, 200));
+    EXPECT_FALSE(inSomeBox(boxes, 150, 150)) << "left of the arc";
 }
 
 TEST(DrawnExtent, IsCutToTheClipAndEmptyWhenNothingWasDrawn)
 {
     platform::PixelImage image = platform::makePixelImage(200, 200);
-    platform::DrawnExtent extent;
-    EXPECT_FALSE(paintIntoTracked(image, [] {}, extent));
-    EXPECT_FALSE(paintIntoTracked(image, [] { fillRect(300, 300, 50, 50, 0xFFFFFF, 255); }, extent))
+    std::vector<platform::DrawnExtent> boxes;
+    EXPECT_FALSE(paintIntoTracked(image, [] {}, boxes));
+    EXPECT_FALSE(paintIntoTracked(image, [] { fillRect(300, 300, 50, 50, 0xFFFFFF, 255); }, boxes))
         << "outside the target";
 
     ASSERT_TRUE(paintIntoTracked(
@@ -83,11 +117,12 @@ TEST(DrawnExtent, IsCutToTheClipAndEmptyWhenNothingWasDrawn)
             clipCanvasRect(20, 30, 40, 50);
             fillRect(0, 0, 200, 200, 0xFFFFFF, 255);
         },
-        extent));
-    EXPECT_GE(extent.x, 18);
-    EXPECT_GE(extent.y, 28);
-    EXPECT_LE(extent.x + extent.width, 62);
-    EXPECT_LE(extent.y + extent.height, 82);
+        boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes[0].x, 18);
+    EXPECT_GE(boxes[0].y, 28);
+    EXPECT_LE(boxes[0].x + boxes[0].width, 62);
+    EXPECT_LE(boxes[0].y + boxes[0].height, 82);
 }
 
 } // namespace
