@@ -8,6 +8,7 @@
 
 #include "platform/draw/cairo_surface.h"
 #include "platform/draw/draw_context_state.h"
+#include "platform/draw/direct_strokes.h"
 
 namespace platform {
 
@@ -505,109 +506,54 @@ void strokePath(DrawContext& context, std::uint32_t argb, double width, LineCap 
         cairo_stroke(cr);
 }
 
-namespace {
-// Whether segments may be blended straight into the target: a plain context, source over, an even
-// scale with no turn, and a clip that is the whole target.
-bool directSegments(DrawContextState& state, double& scale, double& dx, double& dy)
-{
-    cairo_t* cr = state.cr;
-    if (state.mode != DrawMode::Draw || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || m.xx != m.yy) return false;
-    const int width = cairo_image_surface_get_width(state.surface);
-    const int height = cairo_image_surface_get_height(state.surface);
-    // The clip comes as rectangles in user units, or an error when it is no set of rectangles.
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
-    if (whole) {
-        const cairo_rectangle_t& box = clip->rectangles[0];
-        constexpr double slack = 1e-6;
-        whole = box.x * m.xx + m.x0 <= slack && box.y * m.yy + m.y0 <= slack &&
-                (box.x + box.width) * m.xx + m.x0 >= width - slack && (box.y + box.height) * m.yy + m.y0 >= height - slack;
-    }
-    cairo_rectangle_list_destroy(clip);
-    if (!whole) return false;
-    scale = m.xx;
-    dx = m.x0;
-    dy = m.y0;
-    return true;
-}
-
-// One channel of a premultiplied pixel with a colour over it at strength s (0..255).
-std::uint32_t blendChannel(std::uint32_t source, std::uint32_t target, std::uint32_t s)
-{
-    return (source * s + target * (255 - s) + 127) / 255;
-}
-
-void blendSegment(std::uint32_t* pixels, int width, int height, const DrawSegment& segment, double scale, double dx,
-                  double dy, DrawContextState& state)
-{
-    const double ax = segment.x1 * scale + dx;
-    const double ay = segment.y1 * scale + dy;
-    const double bx = segment.x2 * scale + dx;
-    const double by = segment.y2 * scale + dy;
-    const double radius = 0.5 * std::abs(segment.width) * scale;
-    // A line thinner than a pixel covers at most its width of any pixel.
-    const double most = std::min(1.0, 2 * radius);
-    const double reach = radius + 1;
-    const double left = std::max(std::floor(std::min(ax, bx) - reach), 0.0);
-    const double top = std::max(std::floor(std::min(ay, by) - reach), 0.0);
-    const double right = std::min(std::ceil(std::max(ax, bx) + reach), static_cast<double>(width));
-    const double bottom = std::min(std::ceil(std::max(ay, by) + reach), static_cast<double>(height));
-    const std::uint32_t alpha = segment.argb >> 24;
-    if (!(left < right) || !(top < bottom) || alpha == 0 || !(most > 0)) return;
-    if (state.tracked) state.drawnBoxes.push_back({left, top, right, bottom});
-    const double ux = bx - ax;
-    const double uy = by - ay;
-    const double length2 = ux * ux + uy * uy;
-    const std::uint32_t red = (segment.argb >> 16) & 0xFF;
-    const std::uint32_t green = (segment.argb >> 8) & 0xFF;
-    const std::uint32_t blue = segment.argb & 0xFF;
-    for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
-        std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        const double py = y + 0.5 - ay;
-        for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x) {
-            const double px = x + 0.5 - ax;
-            const double t = length2 > 0 ? std::clamp((px * ux + py * uy) / length2, 0.0, 1.0) : 0.0;
-            const double ex = px - t * ux;
-            const double ey = py - t * uy;
-            const double cover = std::clamp(radius + 0.5 - std::sqrt(ex * ex + ey * ey), 0.0, most);
-            if (cover <= 0) continue;
-            const auto s = static_cast<std::uint32_t>(cover * alpha + 0.5);
-            if (s == 0) continue;
-            const std::uint32_t p = row[x];
-            row[x] = blendChannel(255, p >> 24, s) << 24 | blendChannel(red, (p >> 16) & 0xFF, s) << 16 |
-                     blendChannel(green, (p >> 8) & 0xFF, s) << 8 | blendChannel(blue, p & 0xFF, s);
-        }
-    }
-}
-} // namespace
-
 void strokeSegments(DrawContext& context, const DrawSegment* segments, int count)
 {
     if (!segments || count < 1) return;
     DrawContextState& state = *context.state;
-    double scale = 1;
-    double dx = 0;
-    double dy = 0;
-    if (cairo_status(state.cr) != CAIRO_STATUS_SUCCESS) return;
-    if (!directSegments(state, scale, dx, dy)) {
-        for (int i = 0; i < count; ++i) {
-            const DrawSegment& segment = segments[i];
-            beginPath(context);
-            moveTo(context, segment.x1, segment.y1);
-            lineTo(context, segment.x2, segment.y2);
-            strokePath(context, segment.argb, segment.width, LineCap::Round, LineJoin::Round);
-        }
+    DirectTarget target;
+    if (beginDirect(state, target)) {
+        for (int i = 0; i < count; ++i) directSegment(state, target, segments[i]);
+        endDirect(state);
         return;
     }
-    cairo_surface_flush(state.surface);
-    auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(state.surface));
-    const int width = cairo_image_surface_get_width(state.surface);
-    const int height = cairo_image_surface_get_height(state.surface);
-    for (int i = 0; i < count; ++i) blendSegment(pixels, width, height, segments[i], scale, dx, dy, state);
-    cairo_surface_mark_dirty(state.surface);
+    for (int i = 0; i < count; ++i) {
+        const DrawSegment& segment = segments[i];
+        beginPath(context);
+        moveTo(context, segment.x1, segment.y1);
+        lineTo(context, segment.x2, segment.y2);
+        strokePath(context, segment.argb, segment.width, LineCap::Round, LineJoin::Round);
+    }
+}
+
+void strokeRoundLine(DrawContext& context, const DrawPoint* points, int count, std::uint32_t argb, double width)
+{
+    if (!points || count < 2) return;
+    DrawContextState& state = *context.state;
+    DirectTarget target;
+    if (beginDirect(state, target)) {
+        directRoundLine(state, target, points, count, argb, width);
+        endDirect(state);
+        return;
+    }
+    beginPath(context);
+    moveTo(context, points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i) lineTo(context, points[i].x, points[i].y);
+    strokePath(context, argb, width, LineCap::Round, LineJoin::Round);
+}
+
+void strokeArc(DrawContext& context, double cx, double cy, double r, double startDegrees, double sweepDegrees,
+               std::uint32_t argb, double width)
+{
+    DrawContextState& state = *context.state;
+    DirectTarget target;
+    if (beginDirect(state, target)) {
+        directArc(state, target, cx, cy, r, startDegrees, sweepDegrees, argb, width);
+        endDirect(state);
+        return;
+    }
+    beginPath(context);
+    addArc(context, cx, cy, r, startDegrees, sweepDegrees);
+    strokePath(context, argb, width, LineCap::Flat, LineJoin::Miter);
 }
 
 void strokePathAround(DrawContext& context, const std::function<void()>& trace, DrawBox hole, std::uint32_t argb,

@@ -114,11 +114,18 @@ struct DrawSegment {
     std::uint32_t argb = 0;
     double width = 1;
 };
-// Strokes each segment in order as a round-capped line. Many small strokes cost a compositing pass
-// each through cairo, so on a plain context whose transform only scales evenly and moves, with
-// nothing clipped, they are blended straight into the pixels, each pixel covered by how far its
-// centre lies from the segment; otherwise (and when recording or replaying) each goes through cairo.
+// Strokes for the many small parts of layers drawn over every frame. On a tracked context whose
+// transform only scales evenly and moves, with nothing clipped, they are blended straight into the
+// pixels, each pixel covered by how far its centre lies from the line: cairo's compositing pass per
+// stroke costs more than such strokes themselves. Otherwise (and when recording or replaying) they
+// go through the path calls as strokePath would draw them.
+// Each segment in order as a round-capped line.
 void strokeSegments(DrawContext& context, const DrawSegment* segments, int count);
+// An open line through the points with round joins and caps.
+void strokeRoundLine(DrawContext& context, const DrawPoint* points, int count, std::uint32_t argb, double width);
+// An arc with flat ends, angles as addArc takes them.
+void strokeArc(DrawContext& context, double cx, double cy, double r, double startDegrees, double sweepDegrees,
+               std::uint32_t argb, double width);
 
 // A box in user units, corners (x0, y0) and (x1, y1).
 struct DrawBox {

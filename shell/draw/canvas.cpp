@@ -206,7 +206,11 @@ void drawSegments(const CanvasSegment* segments, int count)
 
 void strokeRoundPolyline(const CanvasPoint* points, int count, std::uint32_t colour, float penWidth, int alpha)
 {
-    strokeOpenLine(points, count, colour, penWidth, alpha, LineCap::Round, LineJoin::Round);
+    if (!currentCanvas || !points || count < 2) return;
+    std::vector<platform::DrawPoint> converted(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) converted[static_cast<std::size_t>(i)] = {points[i].x, points[i].y};
+    platform::strokeRoundLine(currentCanvas->context, converted.data(), count, toArgb(colour, alpha), penWidth);
+    keepCanvasStatus(*currentCanvas);
 }
 
 void fillCircles(const CanvasPoint* centres, int count, float r, std::uint32_t colour, int alpha)

@@ -58,10 +58,7 @@ void strokeArc(float cx, float cy, float r, float startDegrees, float sweepDegre
                float penWidth, int alpha)
 {
     if (!currentCanvas || !(r > 0)) return;
-    auto& context = currentCanvas->context;
-    platform::beginPath(context);
-    platform::addArc(context, cx, cy, r, startDegrees, sweepDegrees);
-    platform::strokePath(context, toArgb(colour, alpha), penWidth, platform::LineCap::Flat, platform::LineJoin::Miter);
+    platform::strokeArc(currentCanvas->context, cx, cy, r, startDegrees, sweepDegrees, toArgb(colour, alpha), penWidth);
     keepCanvasStatus(*currentCanvas);
 }
 

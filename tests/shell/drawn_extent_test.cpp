@@ -52,6 +52,15 @@ TEST(DrawnExtent, HoldsEveryPixelEachKindOfDrawingTouches)
         {"dot", [] { drawLine(300, 60, 300, 60, 0xFFFFFF, 8, 255); }},
         {"circle", [] { fillCircle(150, 200, 25, 0x112233, 0xFFFFFF, 3, 255); }},
         {"arc", [] { strokeArc(300, 200, 40, 30, 200, 0xFFFFFF, 4, 255); }},
+        {"full circle", [] { strokeArc(100, 100, 30, 0, 360, 0xFFFFFF, 5, 255); }},
+        {"round polyline", [] {
+             const CanvasPoint points[4] = {{20, 20}, {60, 5}, {90, 40}, {95, 41}};
+             strokeRoundPolyline(points, 4, 0xFFFFFF, 3.8f, 60);
+         }},
+        {"segments", [] {
+             const CanvasSegment segments[2] = {{10, 300, 11, 303, 0xFFFFFF, 0.9f, 200}, {380, 10, 380, 60, 0xFFFFFF, 5, 80}};
+             drawSegments(segments, 2);
+         }},
         {"gradient", [] { fillGradientRect(20, 220, 50, 30, 0x000000, 0xFFFFFF, 255, 128); }},
         {"image", [&sprite] { drawImageRect(sprite, 200, 220, 30, 20, platform::ImageFilter::Smooth); }},
         {"text", [] { drawText(u"Wg  ÅÇ 王", 20, 150, 200, 40, 22, 0xFFFFFF, AlignNear, true, false, false); }},
