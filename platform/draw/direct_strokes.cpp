@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -11,7 +12,9 @@ namespace {
 // One channel of a premultiplied pixel with a colour over it at strength s (0..255).
 std::uint32_t blendChannel(std::uint32_t source, std::uint32_t target, std::uint32_t s)
 {
-    return (source * s + target * (255 - s) + 127) / 255;
+    // v / 255 rounded, exact for every v up to 255 x 255, without a division.
+    const std::uint32_t v = source * s + target * (255 - s) + 128;
+    return (v + (v >> 8)) >> 8;
 }
 
 void blendPixel(std::uint32_t& pixel, std::uint32_t argb, std::uint32_t s)
@@ -54,6 +57,10 @@ struct Capsule {
     double radius = 0;
     // A line thinner than a pixel covers at most its width of any pixel.
     double most = 1;
+    // Pixel centres at least this far (squared) from the segment are not covered; those at most
+    // this near are covered fully.
+    double outside2 = 0;
+    double inside2 = 0;
 };
 
 Capsule capsuleOf(const DirectTarget& target, double x1, double y1, double x2, double y2, double width)
@@ -66,6 +73,8 @@ Capsule capsuleOf(const DirectTarget& target, double x1, double y1, double x2, d
     c.length2 = c.ux * c.ux + c.uy * c.uy;
     c.radius = 0.5 * std::abs(width) * target.scale;
     c.most = std::min(1.0, 2 * c.radius);
+    c.outside2 = (c.radius + 0.5) * (c.radius + 0.5);
+    c.inside2 = c.radius > 0.5 ? (c.radius - 0.5) * (c.radius - 0.5) : -1.0;
     return c;
 }
 
@@ -84,7 +93,17 @@ double capsuleCover(const Capsule& c, double x, double y)
     const double t = c.length2 > 0 ? std::clamp((px * c.ux + py * c.uy) / c.length2, 0.0, 1.0) : 0.0;
     const double ex = px - t * c.ux;
     const double ey = py - t * c.uy;
-    return std::clamp(c.radius + 0.5 - std::sqrt(ex * ex + ey * ey), 0.0, c.most);
+    const double distance2 = ex * ex + ey * ey;
+    if (distance2 >= c.outside2) return 0;
+    if (distance2 <= c.inside2) return c.most;
+    return std::clamp(c.radius + 0.5 - std::sqrt(distance2), 0.0, c.most);
+}
+
+bool finite(std::initializer_list<double> values)
+{
+    for (const double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
 }
 
 std::uint32_t strength(double cover, std::uint32_t alpha)
@@ -93,7 +112,9 @@ std::uint32_t strength(double cover, std::uint32_t alpha)
 }
 
 // Coverage of a shape's pixels, for shapes whose parts overlap: each pixel takes its largest cover.
-std::vector<float> coverage;
+thread_local std::vector<float> coverage;
+thread_local std::vector<int> coveredFrom;
+thread_local std::vector<int> coveredTo;
 } // namespace
 
 bool beginDirect(DrawContextState& state, DirectTarget& target)
@@ -136,6 +157,7 @@ void endDirect(DrawContextState& state)
 void directSegment(DrawContextState& state, const DirectTarget& target, const DrawSegment& segment)
 {
     const std::uint32_t alpha = segment.argb >> 24;
+    if (!finite({segment.x1, segment.y1, segment.x2, segment.y2, segment.width})) return;
     const Capsule c = capsuleOf(target, segment.x1, segment.y1, segment.x2, segment.y2, segment.width);
     const PixelSpan span = capsulePixels(target, c);
     if (span.empty() || alpha == 0 || !(c.most > 0)) return;
@@ -153,7 +175,9 @@ void directRoundLine(DrawContextState& state, const DirectTarget& target, const 
                      std::uint32_t argb, double width)
 {
     const std::uint32_t alpha = argb >> 24;
-    if (count < 2 || alpha == 0) return;
+    if (count < 2 || alpha == 0 || !finite({width})) return;
+    for (int i = 0; i < count; ++i)
+        if (!finite({points[i].x, points[i].y})) return;
     double x0 = points[0].x;
     double y0 = points[0].y;
     double x1 = x0;
@@ -170,23 +194,32 @@ void directRoundLine(DrawContextState& state, const DirectTarget& target, const 
                      x1 * target.scale + target.dx + reach, y1 * target.scale + target.dy + reach);
     if (span.empty()) return;
     const int spanWidth = span.x1 - span.x0;
-    coverage.assign(static_cast<std::size_t>(spanWidth) * static_cast<std::size_t>(span.y1 - span.y0), 0.0f);
+    const auto rows = static_cast<std::size_t>(span.y1 - span.y0);
+    coverage.assign(static_cast<std::size_t>(spanWidth) * rows, 0.0f);
+    // The columns each row's parts reach, so the blend skips the empty rest of the box.
+    coveredFrom.assign(rows, span.x1);
+    coveredTo.assign(rows, span.x0);
     for (int i = 1; i < count; ++i) {
         const Capsule c = capsuleOf(target, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, width);
         const PixelSpan part = capsulePixels(target, c);
+        if (part.empty()) continue;
+        track(state, part);
         for (int y = part.y0; y < part.y1; ++y) {
-            float* row = coverage.data() + static_cast<std::size_t>(y - span.y0) * static_cast<std::size_t>(spanWidth);
+            const auto r = static_cast<std::size_t>(y - span.y0);
+            coveredFrom[r] = std::min(coveredFrom[r], part.x0);
+            coveredTo[r] = std::max(coveredTo[r], part.x1);
+            float* row = coverage.data() + r * static_cast<std::size_t>(spanWidth);
             for (int x = part.x0; x < part.x1; ++x) {
                 float& cell = row[x - span.x0];
                 cell = std::max(cell, static_cast<float>(capsuleCover(c, x + 0.5, y + 0.5)));
             }
         }
     }
-    track(state, span);
     for (int y = span.y0; y < span.y1; ++y) {
-        const float* cells = coverage.data() + static_cast<std::size_t>(y - span.y0) * static_cast<std::size_t>(spanWidth);
+        const auto r = static_cast<std::size_t>(y - span.y0);
+        const float* cells = coverage.data() + r * static_cast<std::size_t>(spanWidth);
         std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width);
-        for (int x = span.x0; x < span.x1; ++x) {
+        for (int x = coveredFrom[r]; x < coveredTo[r]; ++x) {
             const std::uint32_t s = strength(cells[x - span.x0], alpha);
             if (s != 0) blendPixel(row[x], argb, s);
         }
@@ -203,7 +236,8 @@ void directArc(DrawContextState& state, const DirectTarget& target, double cx, d
         start += sweep;
         sweep = -sweep;
     }
-    if (alpha == 0 || sweep == 0 || !(r > 0)) return;
+    if (alpha == 0 || sweep == 0 || !(r > 0) || !finite({cx, cy, r, start, sweep, width})) return;
+    start = std::fmod(start, 360.0);
     const double x = cx * target.scale + target.dx;
     const double y = cy * target.scale + target.dy;
     const double radius = r * target.scale;
@@ -211,8 +245,6 @@ void directArc(DrawContextState& state, const DirectTarget& target, double cx, d
     const double most = std::min(1.0, 2 * half);
     const double outer = radius + half + 1;
     const double inner = std::max(radius - half - 1, 0.0);
-    const PixelSpan span = pixelsAround(target, x - outer, y - outer, x + outer, y + outer);
-    if (span.empty() || !(most > 0)) return;
     // The flat ends: the lines from the centre at the first and last angle. A pixel is inside the
     // sweep by its distance from each, on the sweep's side of the first and before the last.
     const bool full = sweep >= 360;
@@ -222,6 +254,22 @@ void directArc(DrawContextState& state, const DirectTarget& target, double cx, d
     const double fy = std::sin(first);
     const double lx = std::cos(last);
     const double ly = std::sin(last);
+    // The box of the ends at both radii and of the compass points the sweep passes.
+    double x0 = std::min({fx * outer, fx * inner, lx * outer, lx * inner});
+    double y0 = std::min({fy * outer, fy * inner, ly * outer, ly * inner});
+    double x1 = std::max({fx * outer, fx * inner, lx * outer, lx * inner});
+    double y1 = std::max({fy * outer, fy * inner, ly * outer, ly * inner});
+    for (int quarter = static_cast<int>(std::ceil(start / 90)); quarter * 90.0 <= start + sweep; ++quarter) {
+        switch (((quarter % 4) + 4) % 4) {
+        case 0: x1 = outer; break;
+        case 1: y1 = outer; break;
+        case 2: x0 = -outer; break;
+        default: y0 = -outer; break;
+        }
+    }
+    // One more pixel for the ends' anti-aliased edges.
+    const PixelSpan span = pixelsAround(target, x + x0 - 1, y + y0 - 1, x + x1 + 1, y + y1 + 1);
+    if (span.empty() || !(most > 0)) return;
     PixelSpan drawn{target.width, target.height, 0, 0};
     for (int row = span.y0; row < span.y1; ++row) {
         const double py = row + 0.5 - y;

@@ -3,6 +3,7 @@
 // cannot hold (a turn, an uneven scale, a clip) the pixels must be cairo's own.
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,27 @@ TEST(DirectStrokes, AreCairosOwnWhenTurnedStretchedOrClipped)
             paintInto(cairo, painter);
             EXPECT_EQ(direct.pixels, cairo.pixels) << stroke.name;
         }
+}
+
+TEST(DirectStrokes, DrawNothingForPointsThatAreNoNumbers)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    platform::PixelImage image = platform::makePixelImage(120, 100);
+    std::vector<platform::DrawnExtent> boxes;
+    paintIntoTracked(
+        image,
+        [&] {
+            const CanvasSegment segments[] = {{nan, 10, 20, 20, 0xFFFFFF, 2, 255}, {10, 10, 20, inf, 0xFFFFFF, 2, 255},
+                                              {10, 10, 20, 20, 0xFFFFFF, nan, 255}};
+            drawSegments(segments, 3);
+            const CanvasPoint line[] = {{10, 10}, {nan, 30}, {50, 50}};
+            strokeRoundPolyline(line, 3, 0xFFFFFF, 2, 255);
+            strokeArc(60, 50, 30, nan, 90, 0xFFFFFF, 2, 255);
+            strokeArc(60, 50, inf, 0, 90, 0xFFFFFF, 2, 255);
+        },
+        boxes);
+    EXPECT_TRUE(inkBox(image).empty());
 }
 
 } // namespace
