@@ -42,21 +42,6 @@ constexpr std::int64_t loadToastMs = 3999;
 constexpr std::int64_t promotionToastMs = 3199;
 constexpr float editorDragOpacity = 0.62f;
 
-void buildStaticLayer()
-{
-    staticLayerBitmap = paintToImage(canvasWidth, canvasHeight, [] {
-        drawWindowBackground();
-        fillRect(302, 62, 626, 39, darkerInk, 248);
-        fillRect(302, 748, 626, 44, darkerInk, 250);
-        fillRect(278, boardTop - 1, 18, boardSide, darkerInk, 215);
-        fillRect(boardLeft, 731, boardSide, 17, darkerInk, 215);
-        drawHeader();
-        drawBoardFrame();
-        drawPortraitCard();
-    });
-    platform::markOpaqueIfSo(staticLayerBitmap);
-}
-
 void rebuildMarginPattern(const MarginPatternKey& key)
 {
     const int width = key.width / 2 + 1;
@@ -318,6 +303,21 @@ bool loadFailureToastVisible(std::int64_t now)
 bool promotionToastVisible(std::int64_t now)
 {
     return promotionToastTime != 0 && now - promotionToastTime <= promotionToastMs;
+}
+
+void buildStaticLayer()
+{
+    staticLayerBitmap = paintToImage(canvasWidth, canvasHeight, [] {
+        drawWindowBackground();
+        fillRect(302, 62, 626, 39, darkerInk, 248);
+        fillRect(302, 748, 626, 44, darkerInk, 250);
+        fillRect(278, boardTop - 1, 18, boardSide, darkerInk, 215);
+        fillRect(boardLeft, 731, boardSide, 17, darkerInk, 215);
+        drawHeader();
+        drawBoardFrame();
+        drawPortraitCard();
+    });
+    platform::markOpaqueIfSo(staticLayerBitmap);
 }
 
 namespace {

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "shell/draw/colour.h"
+#include "shell/draw/start_up_job.h"
 #include "shell/draw/toolkit_maths.h"
 
 namespace {
@@ -31,15 +29,11 @@ std::uint32_t scaleChannels(std::uint32_t c, float red, float green)
     return (r << 16) | (g << 8) | (c & 0xFF);
 }
 
-// The thread and what it leaves; touched by the UI thread only before start and after join.
+// The thread and what it leaves; touched by the UI thread only before start and after join. The
+// job comes last so that it is joined before the result goes.
 struct OrbJob {
-    std::thread thread;
     OrbTextureSet result;
-    std::exception_ptr failure;
-    ~OrbJob()
-    {
-        if (thread.joinable()) thread.join();
-    }
+    StartUpJob job;
 };
 OrbJob orbJob;
 } // namespace
@@ -127,24 +121,11 @@ OrbTextureSet buildOrbTextures()
 
 void startOrbTextureJob()
 {
-    if (orbJob.thread.joinable()) throw std::runtime_error("validation");
-    orbJob.failure = nullptr;
-    orbJob.thread = std::thread([] {
-        try {
-            orbJob.result = buildOrbTextures();
-        } catch (...) {
-            orbJob.failure = std::current_exception();
-        }
-    });
+    startJob(orbJob.job, [] { orbJob.result = buildOrbTextures(); });
 }
 
 OrbTextureSet joinOrbTextureJob()
 {
-    if (orbJob.thread.joinable()) orbJob.thread.join();
-    if (orbJob.failure) {
-        std::exception_ptr failure = orbJob.failure;
-        orbJob.failure = nullptr;
-        std::rethrow_exception(failure);
-    }
+    joinJob(orbJob.job);
     return std::exchange(orbJob.result, OrbTextureSet{});
 }
