@@ -113,18 +113,21 @@ void startUp(Running& running)
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
     programWindow = running.window;
 
-    startSoundPlayer(soundPlayer);
     engineChannel.window = mainWindow;
-    running.engineWorkerBusy = true;
-    running.engineWorkerThread = std::thread([&running] {
-        engineWorkerLoop(engineChannel);
-        running.engineWorkerBusy = false;
-    });
     newGame(GameKind::Chess, GameMode::PlayPersona);
     sayLine(0, true);
     startGamepad(gamepadState, mainWindow);
     requestRepaint();
     showWindowWithFirstFrame(running.window);
+    // The first frame needs neither: the sound thread renders its effects and the engine worker
+    // starts engine processes, both competing with the first render for the cores. A sound or an
+    // engine job asked for before waits in its queue.
+    startSoundPlayer(soundPlayer);
+    running.engineWorkerBusy = true;
+    running.engineWorkerThread = std::thread([&running] {
+        engineWorkerLoop(engineChannel);
+        running.engineWorkerBusy = false;
+    });
     running.frameTickBusy = true;
     running.frameTickThread = std::thread([&running] {
         frameTickLoop();
