@@ -116,12 +116,12 @@ void startUp(Running& running)
     engineChannel.window = mainWindow;
     newGame(GameKind::Chess, GameMode::PlayPersona);
     sayLine(0, true);
-    startGamepad(gamepadState, mainWindow);
     requestRepaint();
     showWindowWithFirstFrame(running.window);
-    // The first frame needs neither: the sound thread renders its effects and the engine worker
-    // starts engine processes, both competing with the first render for the cores. A sound or an
-    // engine job asked for before waits in its queue.
+    // The first frame needs none of these, and each would hold it up: the controller library's
+    // start, the sound thread rendering its effects and the engine worker starting engine
+    // processes. A sound or an engine job asked for before waits in its queue.
+    startGamepad(gamepadState, mainWindow);
     startSoundPlayer(soundPlayer);
     running.engineWorkerBusy = true;
     running.engineWorkerThread = std::thread([&running] {
