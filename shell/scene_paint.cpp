@@ -19,6 +19,7 @@
 #include "shell/draw/offscreen.h"
 #include "shell/draw/piece_glyphs.h"
 #include "shell/draw/shapes.h"
+#include "shell/draw/shared_rows.h"
 #include "shell/link_client_seams.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/game_state_colour.h"
@@ -48,15 +49,17 @@ void rebuildMarginPattern(const MarginPatternKey& key)
     const int height = key.height / 2 + 1;
     marginPattern.image = platform::makePixelImage(width, height);
     marginPattern.key = key;
-    std::uint32_t* pixel = marginPattern.image.pixels.data();
-    for (int j = 0; j < height; ++j) {
+    // The first frame waits for the pattern, so a few threads share its rows.
+    forEachRowShared(height, [&key, width](int j) {
+        const auto start = static_cast<std::size_t>(j) * static_cast<std::size_t>(width);
+        std::uint32_t* pixel = marginPattern.image.pixels.data() + start;
         const int y = key.top + 2 * j;
         for (int i = 0; i < width; ++i) {
             const int x = key.left + 2 * i;
             const bool inside = x >= 0 && x < canvasWidth && y >= 0 && y < canvasHeight;
             *pixel++ = 0xFF000000u | (inside ? darkInk : backgroundPixel(x, y, false));
         }
-    }
+    });
 }
 
 // The margins around the canvas, in canvas units, for a client whose origin is (left, top) and

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/draw/colour.h"
+#include "shell/draw/shared_rows.h"
 #include "shell/draw/start_up_job.h"
 #include "shell/draw/toolkit_maths.h"
 
@@ -108,14 +109,15 @@ OrbTextureSet buildOrbTextures()
         texture = platform::makePixelImage(orbTextureSize, orbTextureSize, opaque(orbPanelColour));
         texture.opaque = true;
     }
-    for (int y = 0; y < orbTextureSize; ++y) {
+    // The first frame shows the orb, so a few threads share the rows.
+    forEachRowShared(orbTextureSize, [&set](int y) {
         for (int x = 0; x < orbTextureSize; ++x) {
             const OrbPixelFeatures f = orbPixelFeatures(x, y);
             if (f.r > outerRadius) continue;
             const std::size_t at = static_cast<std::size_t>(y) * orbTextureSize + static_cast<std::size_t>(x);
             for (int s = 0; s < 4; ++s) set[static_cast<std::size_t>(s)].pixels[at] = opaque(orbPixelColour(f, s));
         }
-    }
+    });
     return set;
 }
 
