@@ -40,7 +40,7 @@ void* allocatePixelMemory(std::size_t bytes)
 void releasePixelMemory(void* data, std::size_t bytes) noexcept
 {
     if (bytes < hugePixelBytes) {
-        ::operator delete(data, bytes);
+        ::operator delete(data);
     } else {
         std::free(data);
     }
