@@ -26,10 +26,12 @@
 #include "shell/draw/draw_state.h"
 #include "shell/draw/offscreen.h"
 #include "shell/draw/piece_glyphs.h"
+#include "shell/draw/start_up_job.h"
 #include "shell/frame_tick.h"
 #include "shell/gamepad.h"
 #include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
+#include "shell/scene_paint.h"
 #include "shell/screen_seams.h"
 #include "shell/sound/sound_player.h"
 #include "shell/window_paint.h"
@@ -89,33 +91,43 @@ void startUp(Running& running)
     std::optional<platform::PixelImage> picture = platform::readPng(windowPictureFile);
     if (!picture || picture->width < 1 || picture->height < 1) throw std::runtime_error("validation");
     windowPicture = std::move(*picture);
+    const platform::PixelImage icon = makeIcon(windowPicture);
     startOrbTextureThread();
-    renderWindowBackground();
-    joinOrbTextureThread();
+    // The backdrop and the static layer are drawn while the window system starts; the UI thread
+    // draws nothing until the join.
+    StartUpJob artwork;
+    startJob(artwork, [] {
+        renderWindowBackground();
+        buildStaticLayer();
+    });
 
     platform::startWindowSystem();
     running.windowSystem = true;
     int workWidth = windowWidth;
     int workHeight = windowHeight;
     platform::primaryWorkArea(workWidth, workHeight);
-    const platform::PixelImage icon = makeIcon(windowPicture);
     running.window = platform::openNativeWindow(windowTitle, std::min(windowWidth, workWidth),
                                                 std::min(windowHeight, workHeight), &icon);
+    joinJob(artwork);
+    joinOrbTextureThread();
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
     programWindow = running.window;
 
-    startSoundPlayer(soundPlayer);
     engineChannel.window = mainWindow;
+    newGame(GameKind::Chess, GameMode::PlayPersona);
+    sayLine(0, true);
+    requestRepaint();
+    showWindowWithFirstFrame(running.window);
+    // The first frame needs none of these, and each would hold it up: the controller library's
+    // start, the sound thread rendering its effects and the engine worker starting engine
+    // processes. A sound or an engine job asked for before waits in its queue.
+    startGamepad(gamepadState, mainWindow);
+    startSoundPlayer(soundPlayer);
     running.engineWorkerBusy = true;
     running.engineWorkerThread = std::thread([&running] {
         engineWorkerLoop(engineChannel);
         running.engineWorkerBusy = false;
     });
-    newGame(GameKind::Chess, GameMode::PlayPersona);
-    sayLine(0, true);
-    startGamepad(gamepadState, mainWindow);
-    requestRepaint();
-    showWindowWithFirstFrame(running.window);
     running.frameTickBusy = true;
     running.frameTickThread = std::thread([&running] {
         frameTickLoop();

@@ -19,6 +19,7 @@
 #include "shell/draw/offscreen.h"
 #include "shell/draw/piece_glyphs.h"
 #include "shell/draw/shapes.h"
+#include "shell/draw/shared_rows.h"
 #include "shell/link_client_seams.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/game_state_colour.h"
@@ -42,36 +43,23 @@ constexpr std::int64_t loadToastMs = 3999;
 constexpr std::int64_t promotionToastMs = 3199;
 constexpr float editorDragOpacity = 0.62f;
 
-void buildStaticLayer()
-{
-    staticLayerBitmap = paintToImage(canvasWidth, canvasHeight, [] {
-        drawWindowBackground();
-        fillRect(302, 62, 626, 39, darkerInk, 248);
-        fillRect(302, 748, 626, 44, darkerInk, 250);
-        fillRect(278, boardTop - 1, 18, boardSide, darkerInk, 215);
-        fillRect(boardLeft, 731, boardSide, 17, darkerInk, 215);
-        drawHeader();
-        drawBoardFrame();
-        drawPortraitCard();
-    });
-    platform::markOpaqueIfSo(staticLayerBitmap);
-}
-
 void rebuildMarginPattern(const MarginPatternKey& key)
 {
     const int width = key.width / 2 + 1;
     const int height = key.height / 2 + 1;
     marginPattern.image = platform::makePixelImage(width, height);
     marginPattern.key = key;
-    std::uint32_t* pixel = marginPattern.image.pixels.data();
-    for (int j = 0; j < height; ++j) {
+    // The first frame waits for the pattern, so a few threads share its rows.
+    forEachRowShared(height, [&key, width](int j) {
+        const auto start = static_cast<std::size_t>(j) * static_cast<std::size_t>(width);
+        std::uint32_t* pixel = marginPattern.image.pixels.data() + start;
         const int y = key.top + 2 * j;
         for (int i = 0; i < width; ++i) {
             const int x = key.left + 2 * i;
             const bool inside = x >= 0 && x < canvasWidth && y >= 0 && y < canvasHeight;
             *pixel++ = 0xFF000000u | (inside ? darkInk : backgroundPixel(x, y, false));
         }
-    }
+    });
 }
 
 // The margins around the canvas, in canvas units, for a client whose origin is (left, top) and
@@ -318,6 +306,21 @@ bool loadFailureToastVisible(std::int64_t now)
 bool promotionToastVisible(std::int64_t now)
 {
     return promotionToastTime != 0 && now - promotionToastTime <= promotionToastMs;
+}
+
+void buildStaticLayer()
+{
+    staticLayerBitmap = paintToImage(canvasWidth, canvasHeight, [] {
+        drawWindowBackground();
+        fillRect(302, 62, 626, 39, darkerInk, 248);
+        fillRect(302, 748, 626, 44, darkerInk, 250);
+        fillRect(278, boardTop - 1, 18, boardSide, darkerInk, 215);
+        fillRect(boardLeft, 731, boardSide, 17, darkerInk, 215);
+        drawHeader();
+        drawBoardFrame();
+        drawPortraitCard();
+    });
+    platform::markOpaqueIfSo(staticLayerBitmap);
 }
 
 namespace {

@@ -19,6 +19,9 @@ inline constexpr int canvasHeight = 810;
 // Everything that never changes: backdrop, frame bands, header, board frame, portrait card.
 // Built on the first full render and kept until exit.
 extern platform::PixelImage staticLayerBitmap;
+// Builds it now rather than on the first full render: the start-up does so on a thread while the
+// window system starts, drawing nothing else meanwhile.
+void buildStaticLayer();
 
 // The backdrop around the canvas at half resolution, for the current client size and origin.
 struct MarginPatternKey {

@@ -92,7 +92,7 @@ void backdropGlowFrame(benchmark::State& state)
 {
     renderWindowBackground();
     collectGlowPoints(windowBackground.pixels.data(), 1260, 810, 0, 0, 1);
-    std::vector<std::uint32_t> frame = windowBackground.pixels;
+    platform::PixelBuffer frame = windowBackground.pixels;
     std::uint64_t now = 0;
     for (auto _ : state) {
         applyBackdropGlow(frame.data(), frame.size(), GlowMood::Calm, BoardEffectKind::None, 0, now += 16);

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <new>
 #include <stdexcept>
 
 #include <cairo.h>
 
 #include "platform/draw/cairo_surface.h"
+#include "platform/huge_pages.h"
 
 namespace platform {
 
@@ -16,7 +20,31 @@ std::atomic<std::uint64_t> imageSerials{0};
 // Cairo addresses image memory with int strides, so keep a whole image under 2 GB.
 constexpr std::int64_t maximumPixels = (std::int64_t{1} << 29) - 1;
 constexpr int maximumSide = 32767; // Cairo's own limit for image surfaces
+
+constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+constexpr std::size_t hugePixelBytes = std::size_t{1} << 20;
 } // namespace
+
+void* allocatePixelMemory(std::size_t bytes)
+{
+    if (bytes < hugePixelBytes) return ::operator new(bytes);
+    if (bytes > std::numeric_limits<std::size_t>::max() - hugePageBytes) throw std::bad_alloc();
+    // Whole aligned huge pages, so that the kernel can back all of the buffer with them.
+    const std::size_t whole = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    void* data = std::aligned_alloc(hugePageBytes, whole);
+    if (!data) throw std::bad_alloc();
+    adviseHugePages(data, whole);
+    return data;
+}
+
+void releasePixelMemory(void* data, std::size_t bytes) noexcept
+{
+    if (bytes < hugePixelBytes) {
+        ::operator delete(data);
+    } else {
+        std::free(data);
+    }
+}
 
 PixelImage makePixelImage(int width, int height, std::uint32_t fill)
 {

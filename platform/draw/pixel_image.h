@@ -2,6 +2,7 @@
 // top-down rows without padding. Drawing contexts and PNG files work on these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,10 +10,30 @@
 
 namespace platform {
 
+// Memory for pixels: a buffer of a megabyte or more is laid out for huge pages, since writing a
+// window's worth of fresh small pages the first time costs over a thousand page faults.
+void* allocatePixelMemory(std::size_t bytes);
+void releasePixelMemory(void* data, std::size_t bytes) noexcept;
+
+template <typename T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <typename U>
+    PixelAllocator(const PixelAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t count) { return static_cast<T*>(allocatePixelMemory(count * sizeof(T))); }
+    void deallocate(T* data, std::size_t count) noexcept { releasePixelMemory(data, count * sizeof(T)); }
+    friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
+};
+
+using PixelBuffer = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
+
 struct PixelImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels; // width x height
+    PixelBuffer pixels; // width x height
     // Tells images apart for caches keyed by image: every made or loaded image gets a new one.
     std::uint64_t serial = 0;
     // Every pixel is fully opaque, so drawing it at full opacity is a copy, not a blend.

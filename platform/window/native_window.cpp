@@ -200,6 +200,9 @@ NativeWindow* openNativeWindow(const std::string& title, int width, int height, 
             SDL_FreeSurface(surface);
         }
     }
+    // The surface frames are copied to is made and written once while the window is still hidden,
+    // so that the first present waits neither for it nor for its fresh pages.
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window)) SDL_FillRect(surface, nullptr, 0);
     return reinterpret_cast<NativeWindow*>(window);
 }
 

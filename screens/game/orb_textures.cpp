@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "shell/draw/colour.h"
+#include "shell/draw/shared_rows.h"
+#include "shell/draw/start_up_job.h"
 #include "shell/draw/toolkit_maths.h"
 
 namespace {
@@ -31,15 +30,11 @@ std::uint32_t scaleChannels(std::uint32_t c, float red, float green)
     return (r << 16) | (g << 8) | (c & 0xFF);
 }
 
-// The thread and what it leaves; touched by the UI thread only before start and after join.
+// The thread and what it leaves; touched by the UI thread only before start and after join. The
+// job comes last so that it is joined before the result goes.
 struct OrbJob {
-    std::thread thread;
     OrbTextureSet result;
-    std::exception_ptr failure;
-    ~OrbJob()
-    {
-        if (thread.joinable()) thread.join();
-    }
+    StartUpJob job;
 };
 OrbJob orbJob;
 } // namespace
@@ -114,37 +109,25 @@ OrbTextureSet buildOrbTextures()
         texture = platform::makePixelImage(orbTextureSize, orbTextureSize, opaque(orbPanelColour));
         texture.opaque = true;
     }
-    for (int y = 0; y < orbTextureSize; ++y) {
+    // The first frame shows the orb, so a few threads share the rows.
+    forEachRowShared(orbTextureSize, [&set](int y) {
         for (int x = 0; x < orbTextureSize; ++x) {
             const OrbPixelFeatures f = orbPixelFeatures(x, y);
             if (f.r > outerRadius) continue;
             const std::size_t at = static_cast<std::size_t>(y) * orbTextureSize + static_cast<std::size_t>(x);
             for (int s = 0; s < 4; ++s) set[static_cast<std::size_t>(s)].pixels[at] = opaque(orbPixelColour(f, s));
         }
-    }
+    });
     return set;
 }
 
 void startOrbTextureJob()
 {
-    if (orbJob.thread.joinable()) throw std::runtime_error("validation");
-    orbJob.failure = nullptr;
-    orbJob.thread = std::thread([] {
-        try {
-            orbJob.result = buildOrbTextures();
-        } catch (...) {
-            orbJob.failure = std::current_exception();
-        }
-    });
+    startJob(orbJob.job, [] { orbJob.result = buildOrbTextures(); });
 }
 
 OrbTextureSet joinOrbTextureJob()
 {
-    if (orbJob.thread.joinable()) orbJob.thread.join();
-    if (orbJob.failure) {
-        std::exception_ptr failure = orbJob.failure;
-        orbJob.failure = nullptr;
-        std::rethrow_exception(failure);
-    }
+    joinJob(orbJob.job);
     return std::exchange(orbJob.result, OrbTextureSet{});
 }

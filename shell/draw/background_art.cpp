@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <utility>
 
 #include "shell/draw/colour.h"
 #include "shell/draw/image_cache.h"
+#include "shell/draw/shared_rows.h"
 #include "shell/draw/toolkit_maths.h"
 
 namespace {
@@ -32,8 +31,6 @@ bool inCutOut(int x, int y)
 }
 
 constexpr std::uint32_t cellBase = 796630079u;
-// The most threads the backdrop is rendered on.
-constexpr unsigned backgroundThreads = 4;
 
 struct Cells {
     float nearest = 20.0f; // squared distances
@@ -107,25 +104,11 @@ std::uint32_t backgroundPixel(int x, int y, bool withCutOuts)
 void renderWindowBackground()
 {
     platform::PixelImage image = platform::makePixelImage(backgroundWidth, backgroundHeight);
-    // Every row stands alone, so a few threads share them (every n-th row each, as the cut-outs
-    // leave some rows cheaper than others) and start-up waits less for the backdrop.
-    const int shares = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, backgroundThreads));
-    auto renderRows = [&image, shares](int first) {
-        for (int y = first; y < backgroundHeight; y += shares) {
-            std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(y) * backgroundWidth;
-            for (int x = 0; x < backgroundWidth; ++x) row[x] = 0xFF000000u | backgroundPixel(x, y, true);
-        }
-    };
-    std::vector<std::thread> helpers;
-    int share = 1;
-    try {
-        for (; share < shares; ++share) helpers.emplace_back(renderRows, share);
-    } catch (const std::system_error&) {
-        // No thread to spare: this one renders the shares left over.
-    }
-    for (int rest = share; rest < shares; ++rest) renderRows(rest);
-    renderRows(0);
-    for (std::thread& helper : helpers) helper.join();
+    // Start-up waits for the backdrop, so a few threads share its rows.
+    forEachRowShared(backgroundHeight, [&image](int y) {
+        std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(y) * backgroundWidth;
+        for (int x = 0; x < backgroundWidth; ++x) row[x] = 0xFF000000u | backgroundPixel(x, y, true);
+    });
     windowBackground = std::move(image);
 }
 

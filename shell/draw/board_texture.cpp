@@ -5,6 +5,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/colour.h"
 #include "shell/draw/image_cache.h"
+#include "shell/draw/shared_rows.h"
 #include "shell/draw/toolkit_maths.h"
 
 std::uint8_t highContrast = 0;
@@ -34,7 +35,8 @@ platform::PixelImage renderBoardTexture(bool shogi, bool contrast)
     platform::PixelImage image = platform::makePixelImage(textureSize, textureSize);
     const SquareColours squares = contrast ? contrastSquares : chessSquares;
     const std::uint32_t wood = contrast ? contrastWood : shogiWood;
-    for (int r = 0; r < textureSize; ++r) {
+    // The first frame waits for the texture, so a few threads share its rows.
+    forEachRowShared(textureSize, [&image, &squares, wood, width, shogi](int r) {
         const float sr = static_cast<float>(width * r) / textureSize;
         const float rowSquare = std::floor(sr);
         const float fr = sr - rowSquare;
@@ -65,7 +67,7 @@ platform::PixelImage renderBoardTexture(bool shogi, bool contrast)
             const auto blue = static_cast<float>(base & 0xFF);
             row[c] = 0xFF000000u | rgbPack(red + d, green + d, blue + d);
         }
-    }
+    });
     image.opaque = true;
     return image;
 }

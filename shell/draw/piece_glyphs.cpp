@@ -109,7 +109,7 @@ void shadeGlyph(platform::PixelImage& glyph, GameKind kind, char letter)
     if (n < 1 || glyph.height != n || glyph.pixels.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n))
         return;
     // Every neighbour is read from the glyph as painted, never from pixels already shaded.
-    const std::vector<std::uint32_t> painted = glyph.pixels;
+    const platform::PixelBuffer painted = glyph.pixels;
     const auto weight = [&](int x, int y) {
         const std::uint32_t p = painted[static_cast<std::size_t>(y) * static_cast<std::size_t>(n) +
                                         static_cast<std::size_t>(x)];

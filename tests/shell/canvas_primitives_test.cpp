@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 
@@ -303,6 +306,30 @@ TEST(PixelImage, RejectsImpossibleSizes)
     EXPECT_THROW(platform::makePixelImage(40000, 5), std::runtime_error);
     EXPECT_THROW(platform::makePixelImage(30000, 30000), std::runtime_error);
     EXPECT_EQ(platform::makePixelImage(0, 0).pixels.size(), 0u);
+}
+
+// Buffers below a megabyte and those laid out for huge pages come from different places: a buffer
+// that grows or shrinks across the line must keep its pixels and go back where it came from.
+TEST(PixelImage, PixelsSurviveGrowingAndShrinkingAcrossTheHugePageLine)
+{
+    constexpr std::size_t line = (std::size_t{1} << 20) / sizeof(std::uint32_t);
+    const struct {
+        std::size_t from;
+        std::size_t to;
+    } cases[] = {{16, line - 1}, {line - 1, line}, {line, 3 * line + 5}, {3 * line + 5, line - 1}, {line + 1, 16}};
+    for (const auto& c : cases) {
+        platform::PixelBuffer pixels(c.from);
+        for (std::size_t i = 0; i < c.from; ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u);
+        pixels.resize(c.to, 0xABCDEF01u);
+        pixels.shrink_to_fit();
+        ASSERT_EQ(pixels.size(), c.to);
+        const std::size_t kept = std::min(c.from, c.to);
+        for (std::size_t i = 0; i < kept; ++i)
+            ASSERT_EQ(pixels[i], static_cast<std::uint32_t>(i * 2654435761u)) << c.from << " to " << c.to << " at " << i;
+        for (std::size_t i = kept; i < c.to; ++i) ASSERT_EQ(pixels[i], 0xABCDEF01u) << c.from << " to " << c.to;
+        const platform::PixelBuffer copy = pixels;
+        EXPECT_TRUE(copy == pixels) << c.from << " to " << c.to;
+    }
 }
 
 } // namespace

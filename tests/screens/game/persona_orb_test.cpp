@@ -69,7 +69,7 @@ TEST_F(PersonaOrb, ASpriteIsBuiltOnFirstUseAndThenReused)
     const platform::PixelImage fresh = buildOrbTextures()[1];
     const std::size_t marker = 270 * orbTextureSize + 270 + 2 * 120;
     EXPECT_NE(orbSprites[1].pixels[marker], fresh.pixels[marker]);
-    const std::vector<std::uint32_t> sprite = orbSprites[1].pixels;
+    const platform::PixelBuffer sprite = orbSprites[1].pixels;
     paintToImage(100, 100, [] { drawOrb(50, 50, 90, 1); });
     EXPECT_EQ(orbSprites[1].serial, texture);
     EXPECT_TRUE(orbSprites[1].pixels == sprite);
