@@ -271,6 +271,10 @@ void directArc(DrawContextState& state, const DirectTarget& target, double cx, d
     const PixelSpan span = pixelsAround(target, x + x0 - 1, y + y0 - 1, x + x1 + 1, y + y1 + 1);
     if (span.empty() || !(most > 0)) return;
     PixelSpan drawn{target.width, target.height, 0, 0};
+    // Columns are cut to the span before they become ints: a huge circle reaches far past it.
+    const auto cutColumn = [&span](double v) {
+        return static_cast<int>(std::clamp(v, static_cast<double>(span.x0), static_cast<double>(span.x1)));
+    };
     for (int row = span.y0; row < span.y1; ++row) {
         const double py = row + 0.5 - y;
         if (std::abs(py) >= outer) continue;
@@ -278,10 +282,9 @@ void directArc(DrawContextState& state, const DirectTarget& target, double cx, d
         const double outerX = std::sqrt(outer * outer - py * py);
         const double innerX = std::abs(py) < inner ? std::sqrt(inner * inner - py * py) : 0.0;
         std::uint32_t* pixels = target.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(target.width);
-        const int leftEnd = std::min(span.x1, static_cast<int>(std::ceil(x - innerX)));
-        const int ranges[2][2] = {{std::max(span.x0, static_cast<int>(std::floor(x - outerX))), leftEnd},
-                                  {std::max({span.x0, static_cast<int>(std::floor(x + innerX)), leftEnd}),
-                                   std::min(span.x1, static_cast<int>(std::ceil(x + outerX)))}};
+        const int leftEnd = cutColumn(std::ceil(x - innerX));
+        const int ranges[2][2] = {{cutColumn(std::floor(x - outerX)), leftEnd},
+                                  {std::max(cutColumn(std::floor(x + innerX)), leftEnd), cutColumn(std::ceil(x + outerX))}};
         for (const auto& range : ranges) {
             for (int column = range[0]; column < range[1]; ++column) {
                 const double px = column + 0.5 - x;

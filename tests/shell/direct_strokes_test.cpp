@@ -134,6 +134,21 @@ TEST(DirectStrokes, AreCairosOwnWhenTurnedStretchedOrClipped)
         }
 }
 
+TEST(DirectStrokes, HugeShapesAreCutToTheTarget)
+{
+    // A circle far larger than the target crossing it, and a segment reaching far past it.
+    platform::PixelImage direct = platform::makePixelImage(160, 120);
+    const auto painter = [] {
+        strokeArc(80, 1e9f + 60, 1e9f, 0, 360, 0xFFFFFF, 3, 255);
+        const CanvasSegment segment{-1e10f, 20, 1e10f, 20, 0xFFFFFF, 2, 255};
+        drawSegments(&segment, 1);
+    };
+    std::vector<platform::DrawnExtent> boxes;
+    paintIntoTracked(direct, painter, boxes);
+    EXPECT_EQ(inkOutsideBoxes(direct, boxes), 0);
+    EXPECT_FALSE(inkBox(direct).empty());
+}
+
 TEST(DirectStrokes, DrawNothingForPointsThatAreNoNumbers)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -15,23 +15,6 @@
 
 namespace {
 
-bool inSomeBox(const std::vector<platform::DrawnExtent>& boxes, int x, int y)
-{
-    for (const platform::DrawnExtent& box : boxes)
-        if (x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height) return true;
-    return false;
-}
-
-// The number of pixels with some alpha that no box holds.
-int inkOutsideBoxes(const platform::PixelImage& image, const std::vector<platform::DrawnExtent>& boxes)
-{
-    int outside = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (alphaOf(pixelAt(image, x, y)) > 0 && !inSomeBox(boxes, x, y)) ++outside;
-    return outside;
-}
-
 struct Painting {
     std::string name;
     std::function<void()> paint;

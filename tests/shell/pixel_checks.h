@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/draw/draw_context.h"
 #include "platform/draw/pixel_image.h"
 
 inline std::uint32_t pixelAt(const platform::PixelImage& image, int x, int y)
@@ -33,4 +35,22 @@ inline InkBox inkBox(const platform::PixelImage& image, int minimumAlpha = 1)
                 if (y > box.bottom) box.bottom = y;
             }
     return box;
+}
+
+// Tracked drawing: whether a pixel lies in one of the boxes, and how many inked pixels lie in none.
+inline bool inSomeBox(const std::vector<platform::DrawnExtent>& boxes, int x, int y)
+{
+    for (const platform::DrawnExtent& box : boxes)
+        if (x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height) return true;
+    return false;
+}
+
+// The number of pixels with some alpha that no box holds.
+inline int inkOutsideBoxes(const platform::PixelImage& image, const std::vector<platform::DrawnExtent>& boxes)
+{
+    int outside = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (alphaOf(pixelAt(image, x, y)) > 0 && !inSomeBox(boxes, x, y)) ++outside;
+    return outside;
 }
