@@ -34,7 +34,8 @@ struct DrawPoint {
 };
 
 DrawContext openDrawContext(PixelImage& target);
-// The same, and the context remembers where it drew (drawnExtent).
+// The same, and the context remembers where it drew (drawnBoxes). It is for the layers drawn over
+// every frame, so its small strokes may be blended straight into the pixels (strokeSegments).
 DrawContext openTrackedDrawContext(PixelImage& target);
 // The device pixels a tracked context has drawn on so far, as a box for each operation in order;
 // false when none (or the context is not tracked).

@@ -44,7 +44,7 @@ struct DrawContextState {
 };
 
 // Adds what a drawing operation may touch, the box in user units (grown by `pad` device pixels and
-// cut to the clip), to a tracked context's drawn box.
+// cut to the clip), to a tracked context's drawn boxes.
 void trackDrawn(DrawContextState& state, DrawBox box, double pad);
 
 // Mixes a value into a hash (order matters).

@@ -32,13 +32,16 @@ struct Frame {
     std::uint32_t orb = orange;
 };
 
-// The small strokes of one part of the overlay, drawn together in order.
+// The small strokes of one part of the overlay, drawn together in order (a full batch is drawn
+// before the next stroke is added).
 struct Strokes {
-    CanvasSegment items[128];
+    static constexpr int capacity = 128;
+    CanvasSegment items[capacity];
     int count = 0;
     void add(float x1, float y1, float x2, float y2, std::uint32_t colour, float penWidth, int alpha)
     {
-        if (count < 128) items[count++] = CanvasSegment{x1, y1, x2, y2, colour, penWidth, alpha};
+        if (count == capacity) draw();
+        items[count++] = CanvasSegment{x1, y1, x2, y2, colour, penWidth, alpha};
     }
     void draw()
     {
