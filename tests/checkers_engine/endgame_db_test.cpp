@@ -232,8 +232,11 @@ TEST_F(ShippedEndgameDb, HoldsEveryTableUpToFourPiecesAndSomeOfFiveAtTheRequired
         const int total = m.men0 + m.kings0 + m.men1 + m.kings1;
         ++tables[total];
         // The smallest tables keep their distances; the 5-piece ones only the outcome.
-        if (total <= 3) EXPECT_FALSE(table.packed) << "table " << t;
-        if (total == 5) EXPECT_TRUE(table.packed) << "table " << t;
+        if (total <= 3) {
+            EXPECT_FALSE(table.packed) << "table " << t;
+        } else if (total == 5) {
+            EXPECT_TRUE(table.packed) << "table " << t;
+        }
     }
     EXPECT_EQ(tables[2], 3); // man or king against man or king, the stronger side first
     EXPECT_EQ(tables[3], 6);
@@ -275,7 +278,9 @@ TEST_F(ShippedEndgameDb, EveryTableAnswersAtItsStoredPositions)
             if (!endgamePositionOf(t, index, position)) continue;
             const Answer answer = probe(position);
             ASSERT_NE(answer.result, ProbeMiss) << "table " << t << ": " << describe(position);
-            if (!table.packed) EXPECT_GE(answer.distance, answer.result == ProbeDraw ? -1 : 0);
+            if (!table.packed) {
+                EXPECT_GE(answer.distance, answer.result == ProbeDraw ? -1 : 0);
+            }
             ++answered;
         }
         EXPECT_GT(answered, 0u) << "table " << t;

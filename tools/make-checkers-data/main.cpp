@@ -163,7 +163,6 @@ std::size_t compressedBytes(const CompressedTable& table)
 // left gives 4-piece tables their distances, cheapest first.
 int writeDatabase(const Options& options)
 {
-    requireValid(options.words.size() == 1);
     const auto start = std::chrono::steady_clock::now();
     const RetroSolution solution = solveTimed(solvedTotal, options.threads);
     const double solveSeconds = secondsSince(start);
@@ -235,7 +234,6 @@ void printCounts(const char* what, const VerifyCounts& counts)
 
 int verify(const Options& options)
 {
-    requireValid(options.words.empty());
     std::string fileBytes;
     std::vector<std::uint32_t> cache(egdbCacheEntries);
     if (!options.file.empty()) {
@@ -258,25 +256,30 @@ int verify(const Options& options)
     if (fileProbe) {
         std::printf("  of which %llu also answered by %s\n", static_cast<unsigned long long>(sampled.fileChecked),
                     options.file.c_str());
-        // Byte tables of the file against the solution, through the probe (jumps included).
+        // Every table of the file against the solution at every stored index, read from the
+        // inflated blocks: the outcome, and the distance where the table keeps it.
+        std::vector<std::uint8_t> inflated(endgameDecompressedSize());
+        if (!endgameDecompressAll(inflated.data(), inflated.size()) || !endgameReadFrom(inflated.data())) {
+            throw std::runtime_error("cannot inflate " + options.file);
+        }
         VerifyCounts fileCounts;
         for (int t = 0; t < endgameTableCount(); ++t) {
-            const EndgameTable table = endgameTableAt(t);
-            if (table.packed) continue;
-            const std::vector<std::uint16_t>& values =
-                solution.tables[solution.tableOf[table.material.men0][table.material.kings0][table.material.men1][table.material.kings1]].values;
+            const EndgameMaterial m = endgameTableAt(t).material;
+            const std::vector<std::uint16_t>& values = solution.tables[static_cast<std::size_t>(solution.tableOf[m.men0][m.kings0][m.men1][m.kings1])].values;
             for (std::uint64_t index = 0; index < values.size(); ++index) {
-                if (values[index] == retroNotStored) continue;
+                const std::uint16_t v = values[index];
+                if (v == retroNotStored) continue;
                 CheckersPosition position;
-                endgamePositionAt(table.material, index, position);
+                endgamePositionAt(m, index, position);
                 int distance = -1;
                 const ProbeResult answer = endgameProbe(position, distance);
                 ++fileCounts.checked;
-                const std::uint16_t got = answer == ProbeDraw ? 0 : static_cast<std::uint16_t>(distance + 1);
-                if (answer == ProbeMiss || got != values[index]) ++fileCounts.mismatches;
+                const ProbeResult expected = v == 0 ? ProbeDraw : (v % 2 == 0 ? ProbeWin : ProbeLoss);
+                if (answer != expected || (distance >= 0 && distance + 1 != v)) ++fileCounts.mismatches;
             }
         }
-        printCounts("the file's byte tables at every stored index", fileCounts);
+        endgameReadFrom(nullptr);
+        printCounts("every table of the file at every stored index", fileCounts);
         if (fileCounts.mismatches != 0) return 1;
     }
     return same.mismatches == 0 && sampled.mismatches == 0 ? 0 : 1;
@@ -284,7 +287,6 @@ int verify(const Options& options)
 
 int list(const Options& options)
 {
-    requireValid(options.words.size() == 1);
     const std::string bytes = readWholeFile(options.words[0]);
     const EgdbListing listing = listEndgameFile(bytes);
     std::printf("table  material       pieces  kind    positions  blocks  compressed\n");
@@ -306,7 +308,6 @@ int list(const Options& options)
 // Self-play with the hand evaluation and no database, from random four-ply openings.
 int frequencies(const Options& options)
 {
-    requireValid(options.words.empty());
     initCheckersTables();
     std::vector<unsigned char> buffer(std::size_t{4} << 20);
     TransTable table;
@@ -370,6 +371,9 @@ int main(int argc, char** argv)
     Options options;
     try {
         options = readOptions(argc, argv);
+        // Files named on the command line: one for each mode that writes or reads one.
+        const bool takesFile = mode == "egdb" || mode == "list" || mode == "nnue-material";
+        requireValid(options.words.size() == (takesFile ? 1u : 0u));
     } catch (const std::exception&) {
         std::fputs(usage, stderr);
         return 2;
@@ -379,7 +383,7 @@ int main(int argc, char** argv)
         if (mode == "verify") return verify(options);
         if (mode == "list") return list(options);
         if (mode == "frequencies") return frequencies(options);
-        if (mode == "nnue-material" && options.words.size() == 1) {
+        if (mode == "nnue-material") {
             write(options.words[0], padded(materialNetwork(), nnueFileSize, "nnue.bin"));
             return 0;
         }
