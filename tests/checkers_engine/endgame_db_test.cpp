@@ -321,12 +321,16 @@ TEST_F(ShippedEndgameDb, IndexAndItsInverseAreABijectionOnEveryTableUpToThreePie
     }
 }
 
-TEST_F(ShippedEndgameDb, MirroredPositionsProbeAlikeUpToFourPieces)
+TEST_F(ShippedEndgameDb, MirroredPositionsProbeAlike)
 {
     for (int t = 0; t < endgameTableCount(); ++t) {
+        // Every position up to three pieces, a spread of the larger tables.
         const EndgameMaterial m = endgameTableAt(t).material;
-        if (m.men0 + m.kings0 + m.men1 + m.kings1 > 4) continue;
-        for (const CheckersPosition& position : tablePositions(t)) {
+        const std::uint64_t step = m.men0 + m.kings0 + m.men1 + m.kings1 <= 3 ? 1 : 211;
+        const std::uint64_t size = endgameTableSize(m);
+        for (std::uint64_t index = 0; index < size; index += step) {
+            CheckersPosition position;
+            if (!endgamePositionOf(t, index, position)) continue;
             const CheckersPosition mirrored = endgameMirror(position);
             ASSERT_EQ(endgameMirror(mirrored).hash, position.hash);
             ASSERT_EQ(probe(position), probe(mirrored)) << describe(position);
@@ -407,15 +411,15 @@ TEST_F(ShippedEndgameDb, FullyDecompressedBufferAnswersLikeTheCache)
     EXPECT_EQ(size, blocks * blockSize);
 
     EXPECT_FALSE(endgameReadFrom(reinterpret_cast<const std::uint8_t*>("x"))); // nothing decompressed yet
-    const std::uint32_t fromCache = endgameSelfTest(7);
+    const std::uint32_t fromCache = endgameSelfTest(97);
     std::vector<std::uint8_t> buffer(size);
     EXPECT_FALSE(endgameDecompressAll(buffer.data(), size - 1));
     ASSERT_TRUE(endgameDecompressAll(buffer.data(), size));
     ASSERT_TRUE(endgameReadFrom(buffer.data()));
-    EXPECT_EQ(endgameSelfTest(7), fromCache);
-    EXPECT_NE(endgameSelfTest(5), fromCache);
+    EXPECT_EQ(endgameSelfTest(97), fromCache);
+    EXPECT_NE(endgameSelfTest(89), fromCache);
     ASSERT_TRUE(endgameReadFrom(nullptr));
-    EXPECT_EQ(endgameSelfTest(7), fromCache);
+    EXPECT_EQ(endgameSelfTest(97), fromCache);
 }
 
 // Small databases built here from the 2-piece tables.
