@@ -229,7 +229,7 @@ TEST_F(CheckersSearchTest, EightyReversiblePliesAndRepetitionsAreDraws)
 TEST_F(CheckersSearchTest, TheDatabaseKeepsTheSearchOutOfLostPositions)
 {
     attachShippedData();
-    ASSERT_EQ(endgameMaxTotal(), 3);
+    ASSERT_GE(endgameMaxTotal(), 3); // the children after the jump have three pieces
     std::mt19937 random(2024);
     int meaningful = 0;
     int winsKept = 0;

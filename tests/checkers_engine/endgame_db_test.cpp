@@ -190,6 +190,10 @@ protected:
         attached = new AttachedEndgameDb;
         const std::string file = shippedDataFile("egdb.bin");
         fileSize = file.size();
+        blockSize = file.size() >= 16 ? std::uint32_t{static_cast<unsigned char>(file[12])} |
+                                            std::uint32_t{static_cast<unsigned char>(file[13])} << 8 |
+                                            std::uint32_t{static_cast<unsigned char>(file[14])} << 16
+                                      : 0;
         loaded = attached->load(file);
     }
     static void TearDownTestSuite()
@@ -213,26 +217,81 @@ protected:
     static inline AttachedEndgameDb* attached = nullptr;
     static inline bool loaded = false;
     static inline std::size_t fileSize = 0;
+    static inline std::uint64_t blockSize = 0;
 };
 
-TEST_F(ShippedEndgameDb, HasEveryTableUpToThreePiecesAtTheRequiredSize)
+TEST_F(ShippedEndgameDb, HoldsEveryTableUpToFourPiecesAndSomeOfFiveAtTheRequiredSize)
 {
     EXPECT_EQ(fileSize, shippedEgdbSize);
-    EXPECT_EQ(endgameMaxTotal(), 3);
-    int tables[4] = {};
+    EXPECT_EQ(endgameMaxTotal(), 5);
+    int tables[6] = {};
     for (int t = 0; t < endgameTableCount(); ++t) {
-        const EndgameMaterial m = endgameTableAt(t).material;
+        const EndgameTable table = endgameTableAt(t);
+        const EndgameMaterial& m = table.material;
         EXPECT_TRUE(endgameKeepsColours(m));
-        ++tables[m.men0 + m.kings0 + m.men1 + m.kings1];
+        const int total = m.men0 + m.kings0 + m.men1 + m.kings1;
+        ++tables[total];
+        // The smallest tables keep their distances; the 5-piece ones only the outcome.
+        if (total <= 3) {
+            EXPECT_FALSE(table.packed) << "table " << t;
+        } else if (total == 5) {
+            EXPECT_TRUE(table.packed) << "table " << t;
+        }
     }
     EXPECT_EQ(tables[2], 3); // man or king against man or king, the stronger side first
     EXPECT_EQ(tables[3], 6);
+    EXPECT_EQ(tables[4], 14);
+    EXPECT_GE(tables[5], 3);
 }
 
-TEST_F(ShippedEndgameDb, IndexAndItsInverseAreABijectionOnEveryTable)
+TEST_F(ShippedEndgameDb, KnownEndings)
+{
+    struct Case {
+        const char* position;
+        ProbeResult result;
+    };
+    // Squares are numbered 1..32 from Black's side; Black moves first.
+    const Case cases[] = {
+        {"B:WK1:BK32", ProbeDraw},           // a king each
+        {"B:WK1:BK23,K32", ProbeWin},        // two kings against one, far apart
+        {"W:WK1:BK23,K32", ProbeLoss},       // the same with the lone king to move
+        {"W:WK5,K1:BK23,K32", ProbeDraw},    // two kings each
+        {"B:W32:B28", ProbeLoss},            // Black's man stands blocked in front of White's: Black cannot move
+    };
+    for (const Case& c : cases) {
+        const Answer answer = probe(positionFrom(c.position));
+        EXPECT_EQ(answer.result, c.result) << c.position;
+    }
+    EXPECT_EQ(probe(positionFrom("B:W32:B28")), (Answer{ProbeLoss, 0}));
+}
+
+TEST_F(ShippedEndgameDb, EveryTableAnswersAtItsStoredPositions)
+{
+    // A stride keeps the large tables quick; every stored position's answer comes from a block.
+    for (int t = 0; t < endgameTableCount(); ++t) {
+        const EndgameTable table = endgameTableAt(t);
+        const std::uint64_t size = endgameTableSize(table.material);
+        const std::uint64_t step = size < 300000 ? 1 : 997;
+        std::uint64_t answered = 0;
+        for (std::uint64_t index = 0; index < size; index += step) {
+            CheckersPosition position;
+            if (!endgamePositionOf(t, index, position)) continue;
+            const Answer answer = probe(position);
+            ASSERT_NE(answer.result, ProbeMiss) << "table " << t << ": " << describe(position);
+            if (!table.packed) {
+                EXPECT_GE(answer.distance, answer.result == ProbeDraw ? -1 : 0);
+            }
+            ++answered;
+        }
+        EXPECT_GT(answered, 0u) << "table " << t;
+    }
+}
+
+TEST_F(ShippedEndgameDb, IndexAndItsInverseAreABijectionOnEveryTableUpToThreePieces)
 {
     for (int t = 0; t < endgameTableCount(); ++t) {
         const EndgameMaterial m = endgameTableAt(t).material;
+        if (m.men0 + m.kings0 + m.men1 + m.kings1 > 3) continue;
         const std::uint64_t size = endgameTableSize(m);
         std::uint64_t decodable = 0;
         for (std::uint64_t index = 0; index < size; ++index) {
@@ -265,7 +324,13 @@ TEST_F(ShippedEndgameDb, IndexAndItsInverseAreABijectionOnEveryTable)
 TEST_F(ShippedEndgameDb, MirroredPositionsProbeAlike)
 {
     for (int t = 0; t < endgameTableCount(); ++t) {
-        for (const CheckersPosition& position : tablePositions(t)) {
+        // Every position up to three pieces, a spread of the larger tables.
+        const EndgameMaterial m = endgameTableAt(t).material;
+        const std::uint64_t step = m.men0 + m.kings0 + m.men1 + m.kings1 <= 3 ? 1 : 211;
+        const std::uint64_t size = endgameTableSize(m);
+        for (std::uint64_t index = 0; index < size; index += step) {
+            CheckersPosition position;
+            if (!endgamePositionOf(t, index, position)) continue;
             const CheckersPosition mirrored = endgameMirror(position);
             ASSERT_EQ(endgameMirror(mirrored).hash, position.hash);
             ASSERT_EQ(probe(position), probe(mirrored)) << describe(position);
@@ -331,10 +396,10 @@ TEST_F(ShippedEndgameDb, EdgeAnswers)
     // Positions with more pieces than the largest table are not probed at all.
     const EndgameCounters before = endgameCounters();
     int distance = 0;
-    EXPECT_EQ(endgameProbeGate(positionFrom("B:W20,21:B1,2"), distance), ProbeMiss);
+    EXPECT_EQ(endgameProbeGate(positionFrom("B:W20,21,22:B1,2,3"), distance), ProbeMiss);
     EXPECT_EQ(distance, -1);
     EXPECT_EQ(endgameCounters().probes, before.probes);
-    EXPECT_NE(endgameProbeGate(positionFrom("B:W20,21:B1"), distance), ProbeMiss);
+    EXPECT_NE(endgameProbeGate(positionFrom("B:W20,21:B1,2"), distance), ProbeMiss);
     EXPECT_EQ(endgameCounters().probes, before.probes + 1);
 }
 
@@ -343,18 +408,18 @@ TEST_F(ShippedEndgameDb, FullyDecompressedBufferAnswersLikeTheCache)
     const std::uint64_t size = endgameDecompressedSize();
     std::uint64_t blocks = 0;
     for (int t = 0; t < endgameTableCount(); ++t) blocks += endgameTableAt(t).blockCount;
-    EXPECT_EQ(size, blocks * 4096);
+    EXPECT_EQ(size, blocks * blockSize);
 
     EXPECT_FALSE(endgameReadFrom(reinterpret_cast<const std::uint8_t*>("x"))); // nothing decompressed yet
-    const std::uint32_t fromCache = endgameSelfTest(7);
+    const std::uint32_t fromCache = endgameSelfTest(97);
     std::vector<std::uint8_t> buffer(size);
     EXPECT_FALSE(endgameDecompressAll(buffer.data(), size - 1));
     ASSERT_TRUE(endgameDecompressAll(buffer.data(), size));
     ASSERT_TRUE(endgameReadFrom(buffer.data()));
-    EXPECT_EQ(endgameSelfTest(7), fromCache);
-    EXPECT_NE(endgameSelfTest(5), fromCache);
+    EXPECT_EQ(endgameSelfTest(97), fromCache);
+    EXPECT_NE(endgameSelfTest(89), fromCache);
     ASSERT_TRUE(endgameReadFrom(nullptr));
-    EXPECT_EQ(endgameSelfTest(7), fromCache);
+    EXPECT_EQ(endgameSelfTest(97), fromCache);
 }
 
 // Small databases built here from the 2-piece tables.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -8,11 +9,11 @@
 #include "tests/support/scratch_folder.h"
 
 namespace {
-// The folder in double quotes, as one word of a shell command.
-std::string quoted(const std::filesystem::path& folder)
+// The path in double quotes, as one word of a shell command.
+std::string quoted(const std::filesystem::path& path)
 {
     std::string word = "\"";
-    word += folder.string();
+    word += path.string();
     word += '"';
     return word;
 }
@@ -22,27 +23,60 @@ int runTool(const std::string& arguments)
     const std::string command = std::string("\"") + TOVRIN_TOOLS_DIR + "/make-checkers-data\" " + arguments + " 2>/dev/null";
     return std::system(command.c_str());
 }
+
+std::filesystem::path committedData(const char* name)
+{
+    return std::filesystem::path(TOVRIN_SOURCE_DIR) / "data" / name;
+}
 } // namespace
 
-TEST(MakeCheckersDataTool, WritesBothFilesAtTheirSizesTheSameEveryTime)
+TEST(MakeCheckersDataTool, WritesTheMaterialNetworkAtItsSize)
 {
     ScratchFolder folder;
-    ASSERT_EQ(runTool(quoted(folder.path)), 0);
-    const std::string egdb = readWholeFile(folder / "egdb.bin");
+    ASSERT_EQ(runTool("nnue-material " + quoted(folder / "nnue.bin")), 0);
     const std::string nnue = readWholeFile(folder / "nnue.bin");
-    EXPECT_EQ(egdb.size(), 1666357u);
     EXPECT_EQ(nnue.size(), 618684u);
-    EXPECT_EQ(egdb.substr(0, 4), "XQEG");
     EXPECT_EQ(nnue.substr(0, 4), "XQNN");
-    // The build's copies in the program folder come from the same tool.
-    EXPECT_TRUE(egdb == readWholeFile(std::filesystem::path(TOVRIN_PROGRAM_DIR) / "egdb.bin"));
-    EXPECT_TRUE(nnue == readWholeFile(std::filesystem::path(TOVRIN_PROGRAM_DIR) / "nnue.bin"));
 }
 
-TEST(MakeCheckersDataTool, FailsWithoutAFolderToWriteTo)
+TEST(MakeCheckersDataTool, ListsTheCommittedDatabase)
 {
     ScratchFolder folder;
-    EXPECT_NE(runTool(""), 0);
-    EXPECT_NE(runTool(quoted(folder / "missing")), 0);
-    EXPECT_FALSE(std::filesystem::exists(folder / "missing" / "egdb.bin"));
+    const std::filesystem::path out = folder / "list.txt";
+    ASSERT_EQ(runTool("list " + quoted(committedData("egdb.bin")) + " > " + quoted(out)), 0);
+    const std::string text = readWholeFile(out);
+    // One line per table and the totals, which add up to the file's exact size.
+    EXPECT_NE(text.find("0m1k v 0m1k"), std::string::npos) << text;
+    EXPECT_NE(text.find("0m3k v 0m2k         5  packed"), std::string::npos) << text;
+    EXPECT_NE(text.find(" in all"), std::string::npos) << text;
+    EXPECT_NE(text.find("1666357 in all"), std::string::npos) << text;
+    // The build's copy in the program folder is the committed file.
+    EXPECT_TRUE(readWholeFile(committedData("egdb.bin")) ==
+                readWholeFile(std::filesystem::path(TOVRIN_PROGRAM_DIR) / "egdb.bin"));
+}
+
+TEST(MakeCheckersDataTool, RefusesBadArgumentsAndFiles)
+{
+    ScratchFolder folder;
+    writeFileAtomically(folder / "junk.bin", "XQEG not a database", true);
+    const struct {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"", 2},
+        {"solve", 2},
+        {"nnue-material", 2},
+        {"list", 2},
+        {"list " + quoted(folder / "junk.bin"), 1},
+        {"list " + quoted(folder / "missing.bin"), 1},
+        {"egdb " + quoted(folder / "out.bin") + " --block-size 12", 2},
+        {"verify --samples x", 2},
+        {"nnue-material " + quoted(folder / "missing" / "nnue.bin"), 1},
+    };
+    for (const auto& c : cases) {
+        const int status = runTool(c.arguments);
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.bin"));
 }

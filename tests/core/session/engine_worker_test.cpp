@@ -277,7 +277,7 @@ TEST_F(EngineWorkerTest, CheckersDataFilesMustHaveTheirExactSizes)
             EXPECT_EQ(context.ttBuffer.size(), transTableBytes);
             EXPECT_EQ(context.egdbCache.size(), egdbCacheEntries);
             // Attached: the database answers, the network evaluates, the table is the context's.
-            EXPECT_EQ(endgameMaxTotal(), 3);
+            EXPECT_EQ(endgameMaxTotal(), 5);
             EXPECT_TRUE(nnueReady());
             EXPECT_TRUE(endgameDbInUse);
             ASSERT_NE(currentTransTable, nullptr);
