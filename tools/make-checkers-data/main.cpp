@@ -1,7 +1,8 @@
 // Generates the checkers engine's data files offline; the results are committed under data/.
 //   make-checkers-data egdb <out-file> [--block-size S] [--threads N]
-//       solves every table of 2 to 5 pieces, writes the 2- to 4-piece tables with distances and
-//       as many 5-piece tables (win/draw/loss, most frequent in play first) as the file size holds
+//       solves every table of 2 to 5 pieces, writes the 2- and 3-piece tables with distances, the
+//       4-piece ones as win/draw/loss, and as many 5-piece tables (win/draw/loss, most frequent in
+//       play first) as the file size holds; room left over gives 4-piece tables their distances
 //   make-checkers-data verify [--samples N] [--seed S] [--threads N] [--file egdb.bin]
 //       the retrograde solution against the plain solver (up to 4 pieces) and a sample of 5-piece
 //       positions against a short search into the solved tables (and the file's answers)
@@ -37,7 +38,9 @@ namespace {
 // The engine accepts these files only at exactly these sizes; the readers allow zero padding.
 constexpr std::size_t egdbFileSize = 1666357;
 constexpr std::size_t nnueFileSize = 618684;
-constexpr int distanceTotal = 4; // tables up to this many pieces keep distances
+// Every table up to this many pieces goes into the file; those of exactly this many are packed
+// unless room is left for their distances.
+constexpr int everyTableTotal = 4;
 constexpr int solvedTotal = 5;
 
 // The 5-piece materials (men and kings of the stronger side, then of the weaker), most frequent
@@ -185,8 +188,8 @@ int writeDatabase(const Options& options)
     };
     for (const RetroTable& table : solution.tables) {
         const int total = pieceTotal(table.material);
-        if (total > distanceTotal) continue;
-        if (!take(compressTable(tableData(table, total == distanceTotal), options.blockSize))) {
+        if (total > everyTableTotal) continue;
+        if (!take(compressTable(tableData(table, total == everyTableTotal), options.blockSize))) {
             throw std::runtime_error("the tables of up to 4 pieces do not fit the file");
         }
     }
@@ -199,7 +202,7 @@ int writeDatabase(const Options& options)
     // Distances for the 4-piece tables the remaining room allows, the smallest increase first.
     std::vector<std::pair<std::size_t, CompressedTable>> upgrades;
     for (const CompressedTable& table : chosen) {
-        if (!table.packed || pieceTotal(table.material) != distanceTotal) continue;
+        if (!table.packed || pieceTotal(table.material) != everyTableTotal) continue;
         CompressedTable bytesTable = compressTable(tableData(tableOf(table.material), false), options.blockSize);
         const std::size_t growth = compressedBytes(bytesTable) - compressedBytes(table);
         upgrades.emplace_back(growth, std::move(bytesTable));
@@ -244,8 +247,8 @@ int verify(const Options& options)
     }
     const auto start = std::chrono::steady_clock::now();
     const RetroSolution solution = solveTimed(solvedTotal, options.threads);
-    std::vector<SolvedTable> plain = solveEndgameTables(distanceTotal);
-    std::printf("plain solve of up to %d pieces done, %.1f s\n", distanceTotal, secondsSince(start));
+    std::vector<SolvedTable> plain = solveEndgameTables(everyTableTotal);
+    std::printf("plain solve of up to %d pieces done, %.1f s\n", everyTableTotal, secondsSince(start));
     const VerifyCounts same = comparePlainTables(plain, solution);
     printCounts("up to 4 pieces, every stored index against the plain solver", same);
 
