@@ -66,6 +66,7 @@ struct NnueNet {
     const std::int32_t* outputBias = nullptr;     // versions 1 to 3: per bucket
     std::vector<std::int16_t> firstWeights;       // per bucket, input-major, quantised
     std::vector<std::int32_t> firstBias;          // per bucket, quantised
+    bool firstFits32 = false; // no first-layer sum can leave 32 bits, so it is summed in 32
     std::vector<float> secondWeights;
     std::vector<float> secondBias;
     std::vector<float> outWeights;
@@ -267,6 +268,77 @@ float unitClamp(float x)
     return x > 1.0f ? 1.0f : x;
 }
 
+// Eight 32-bit lanes and eight 16-bit weights; on processors without wide vectors the compiler
+// splits them.
+using Lanes32 = std::int32_t __attribute__((vector_size(32)));
+using Lanes16 = std::int16_t __attribute__((vector_size(16)));
+
+// sums[n] += input[i] x weights[i][n] over the inputs listed in active; Width (a multiple of 8)
+// fixed at compile time keeps the sums in registers.
+template <int Width>
+[[gnu::always_inline]] inline void addRows32(const std::uint16_t* active, int count, const std::int32_t* input,
+                                             const std::int16_t* weights, std::int32_t* sums)
+{
+    constexpr int vectors = Width / 8;
+    Lanes32 local[vectors];
+    std::memcpy(local, sums, sizeof local);
+    for (int a = 0; a < count; ++a) {
+        const int i = active[a];
+        const Lanes32 x = Lanes32{} + input[i];
+        const std::int16_t* row = weights + static_cast<std::size_t>(i) * Width;
+        for (int v = 0; v < vectors; ++v) {
+            Lanes16 w;
+            std::memcpy(&w, row + 8 * v, sizeof w);
+            local[v] += __builtin_convertvector(w, Lanes32) * x;
+        }
+    }
+    std::memcpy(sums, local, sizeof local);
+}
+
+// The caller has made sure that no sum leaves 32 bits. Built twice: the wider vectors are picked
+// at run time where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void addFirstLayer32(const std::int32_t* input, int inputCount,
+                                                                       const std::int16_t* weights, int l1,
+                                                                       std::int32_t* sums)
+{
+    // The non-zero inputs listed first without a branch: about half are zero, in no order a
+    // branch predictor could follow.
+    std::uint16_t active[maxInputs];
+    int count = 0;
+    for (int i = 0; i < inputCount; ++i) {
+        active[count] = static_cast<std::uint16_t>(i);
+        count += input[i] != 0;
+    }
+    switch (l1) {
+    case 8: addRows32<8>(active, count, input, weights, sums); return;
+    case 16: addRows32<16>(active, count, input, weights, sums); return;
+    case 32: addRows32<32>(active, count, input, weights, sums); return;
+    case 64: addRows32<64>(active, count, input, weights, sums); return;
+    default: break;
+    }
+    for (int a = 0; a < count; ++a) {
+        const int i = active[a];
+        const std::int16_t* row = weights + static_cast<std::size_t>(i) * l1;
+        for (int n = 0; n < l1; ++n) sums[n] += input[i] * row[n];
+    }
+}
+
+// Whether every first-layer sum stays within 32 bits for inputs in 0..clip.
+bool firstLayerFits32(const NnueLayout& layout)
+{
+    const std::size_t inputs = static_cast<std::size_t>(layout.inputs);
+    const std::size_t l1 = layout.l1;
+    for (std::size_t b = 0; b < layout.buckets; ++b) {
+        for (std::size_t n = 0; n < l1; ++n) {
+            std::int64_t weightSum = 0;
+            for (std::size_t i = 0; i < inputs; ++i) weightSum += std::abs(net.firstWeights[(b * inputs + i) * l1 + n]);
+            const std::int64_t bound = std::abs(std::int64_t{net.firstBias[b * l1 + n]}) + weightSum * layout.clip;
+            if (bound > std::numeric_limits<std::int32_t>::max()) return false;
+        }
+    }
+    return true;
+}
+
 int layeredForward(const NnueAccumulator& accumulator, int sideToMove, int bucket)
 {
     const NnueLayout& layout = net.layout;
@@ -274,9 +346,11 @@ int layeredForward(const NnueAccumulator& accumulator, int sideToMove, int bucke
     const std::int64_t clip = layout.clip;
     const int inputCount = static_cast<int>(layout.inputs);
     std::int32_t input[maxInputs];
+    // A 16-bit sum never exceeds a larger clip; in 32 bits the clamp vectorises.
+    const std::int32_t top16 = static_cast<std::int32_t>(std::min<std::int64_t>(clip, 32767));
     for (int half = 0; half < 2; ++half) {
         const std::int16_t* sums = accumulator.sums[half == 0 ? sideToMove : sideToMove ^ 1];
-        for (int j = 0; j < h; ++j) input[half * h + j] = static_cast<std::int32_t>(std::clamp<std::int64_t>(sums[j], 0, clip));
+        for (int j = 0; j < h; ++j) input[half * h + j] = std::min(std::max(std::int32_t{sums[j]}, 0), top16);
     }
     if (layout.version == 7) {
         const int width = static_cast<int>(layout.patternWidth);
@@ -298,13 +372,21 @@ int layeredForward(const NnueAccumulator& accumulator, int sideToMove, int bucke
     const int l1 = static_cast<int>(layout.l1);
     const int l2 = static_cast<int>(layout.l2);
     const std::int16_t* weights = net.firstWeights.data() + static_cast<std::size_t>(bucket) * inputCount * l1;
-    // 64-bit sums: inputs up to the clip times 16-bit weights overflow 32 bits.
+    const std::int32_t* bias = net.firstBias.data() + static_cast<std::size_t>(bucket) * l1;
     std::int64_t first[maxLayerSize];
-    for (int n = 0; n < l1; ++n) first[n] = net.firstBias[static_cast<std::size_t>(bucket) * l1 + n];
-    for (int i = 0; i < inputCount; ++i) {
-        if (input[i] == 0) continue;
-        const std::int16_t* row = weights + static_cast<std::size_t>(i) * l1;
-        for (int n = 0; n < l1; ++n) first[n] += std::int64_t{input[i]} * row[n];
+    if (net.firstFits32) {
+        std::int32_t sums[maxLayerSize];
+        std::copy(bias, bias + l1, sums);
+        addFirstLayer32(input, inputCount, weights, l1, sums);
+        std::copy(sums, sums + l1, first);
+    } else {
+        // Inputs up to the clip times 16-bit weights can overflow 32 bits.
+        std::copy(bias, bias + l1, first);
+        for (int i = 0; i < inputCount; ++i) {
+            if (input[i] == 0) continue;
+            const std::int16_t* row = weights + static_cast<std::size_t>(i) * l1;
+            for (int n = 0; n < l1; ++n) first[n] += std::int64_t{input[i]} * row[n];
+        }
     }
     const std::int64_t top = clip * 1024;
     float hidden[maxLayerSize];
@@ -315,12 +397,15 @@ int layeredForward(const NnueAccumulator& accumulator, int sideToMove, int bucke
     const float* second = net.secondWeights.data() + static_cast<std::size_t>(bucket) * l1 * l2;
     const float* secondBias = net.secondBias.data() + static_cast<std::size_t>(bucket) * l2;
     const float* outWeights = net.outWeights.data() + static_cast<std::size_t>(bucket) * l2;
-    float output = net.outBias[bucket];
-    for (int k = 0; k < l2; ++k) {
-        float sum = secondBias[k];
-        for (int n = 0; n < l1; ++n) sum += hidden[n] * second[n * l2 + k];
-        output += unitClamp(sum) * outWeights[k];
+    // Row by row, so the rows are read in order; each sum still adds its terms in the order n.
+    float sums[maxLayerSize];
+    std::copy(secondBias, secondBias + l2, sums);
+    for (int n = 0; n < l1; ++n) {
+        const float* row = second + static_cast<std::size_t>(n) * l2;
+        for (int k = 0; k < l2; ++k) sums[k] += hidden[n] * row[k];
     }
+    float output = net.outBias[bucket];
+    for (int k = 0; k < l2; ++k) output += unitClamp(sums[k]) * outWeights[k];
     if (layout.version == 6) {
         const float* values = net.patternValues.data() + static_cast<std::size_t>(bucket) * layout.stateCount;
         for (std::uint32_t p = 0; p < layout.patternCount; ++p) {
@@ -412,6 +497,7 @@ bool loadNnue(const void* bytes, std::size_t byteCount, void* buffer, std::size_
             floats += 4 * l2;
             net.outBias[b] = readFloat(floats);
         }
+        net.firstFits32 = firstLayerFits32(layout);
         net.patternValues.clear();
         if (layout.version == 6) {
             const unsigned char* values = source + 4 * buckets * static_cast<std::size_t>(layout.floatsPerBucket);

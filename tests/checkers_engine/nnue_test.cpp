@@ -301,6 +301,31 @@ TEST(Nnue, ForwardPassMatchesAPlainComputation)
     }
 }
 
+// The first layer is summed in vectors of fixed widths, in 32 bits where no sum can overflow
+// them and in 64 bits where one can (a clip beyond any 16-bit sum).
+TEST(Nnue, LayeredForwardPassMatchesAPlainComputationAtEveryWidth)
+{
+    initCheckersTables();
+    const std::vector<CheckersPosition> positions = randomGamePositions(5, 4, 120);
+    struct Case {
+        std::uint32_t l1;
+        std::uint32_t clip;
+    };
+    for (const Case c : {Case{8, 127}, Case{16, 127}, Case{32, 255}, Case{64, 255}, Case{5, 127}, Case{32, 2000000}}) {
+        for (std::uint32_t version = 4; version <= 7; ++version) {
+            SCOPED_TRACE(testing::Message() << "l1 " << c.l1 << " clip " << c.clip << " version " << version);
+            PlainNetwork plain{smallNetworkShape(version), {}};
+            plain.shape.l1 = c.l1;
+            plain.shape.clip = c.clip;
+            plain.file = smallNetwork(plain.shape, 90 + version);
+            LoadedNetwork network;
+            ASSERT_TRUE(network.load(plain.file));
+            const std::vector<int> expected = plain.evaluateAll(positions);
+            for (std::size_t i = 0; i < positions.size(); ++i) ASSERT_NEAR(nnueEvaluate(positions[i]), expected[i], 1);
+        }
+    }
+}
+
 TEST(Nnue, BucketFollowsThePieceCountCappedAt27)
 {
     initCheckersTables();
