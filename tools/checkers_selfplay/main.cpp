@@ -34,7 +34,7 @@ struct Options {
     std::uint64_t nodes = 0;
     std::string out;
     bool network = false;
-    int randomPlies = 6;
+    int randomPlies = 8;
     std::filesystem::path data = TOVRIN_PROGRAM_DIR;
 };
 
