@@ -1,6 +1,6 @@
 // Trains the evaluation network on self-play records and writes it as the engine's network file.
 //   checkers-train --out FILE [--epochs N] [--seed S] [--threads N] [--hidden H] [--l1 N] [--l2 N]
-//                  [--buckets B] [--batch N] [--rate R] [--k K] [--lambda L] DATA...
+//                  [--buckets B] [--clip C] [--batch N] [--rate R] [--k K] [--lambda L] DATA...
 // The target mixes the game's result (weight lambda) with sigmoid(score / K) of the recorded
 // search; the loss is on sigmoid(eval / K). A run with the same options and files gives the same
 // network. After training the file is read back by the engine and its evaluations compared with
@@ -73,6 +73,8 @@ Options readOptions(int argc, char** argv)
             options.shape.l1 = static_cast<int>(readToolNumber(value, 1, 64));
         } else if (name == "--l2") {
             options.shape.l2 = static_cast<int>(readToolNumber(value, 1, 64));
+        } else if (name == "--clip") {
+            options.shape.clip = static_cast<int>(readToolNumber(value, 1, 32767));
         } else if (name == "--buckets") {
             options.shape.buckets = static_cast<int>(readToolNumber(value, 1, 8));
         } else if (name == "--batch") {
@@ -155,7 +157,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& failure) {
         std::fprintf(stderr,
                      "checkers-train: %s\nusage: checkers-train --out FILE [--epochs N] [--seed S] [--threads N] "
-                     "[--hidden H] [--l1 N] [--l2 N] [--buckets B] [--batch N] [--rate R] [--k K] [--lambda L] "
+                     "[--hidden H] [--l1 N] [--l2 N] [--buckets B] [--clip C] [--batch N] [--rate R] [--k K] [--lambda L] "
                      "DATA...\n",
                      failure.what());
         return 2;
