@@ -61,3 +61,8 @@ void releaseCheckersData(const EngineContext& context)
 {
     if (attachedContext == &context) detachAll();
 }
+
+void detachCheckersNetwork()
+{
+    loadNnue(nullptr, 0, nullptr, 0);
+}

@@ -11,3 +11,6 @@
 void attachCheckersData(EngineContext& context);
 // Detaches the data when it is this context's.
 void releaseCheckersData(const EngineContext& context);
+// Drops the attached network, keeping the tables and the database: the evaluation falls back to
+// the hand-tuned terms until the next attach.
+void detachCheckersNetwork();

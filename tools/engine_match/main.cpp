@@ -1,9 +1,10 @@
 // Plays engine A against engine B from balanced three-ply openings, each opening with both
 // colours, and prints wins, draws, losses and an Elo estimate for A with its 95% margin.
 //   checkers-match [--games N] [--seed S] [--a-depth N] [--b-depth N] [--a-nodes N] [--b-nodes N]
-//                  [--movetime MS] [--data FOLDER]
+//                  [--movetime MS] [--data FOLDER] [--a-data FOLDER] [--b-data FOLDER]
+//                  [--a-eval hand|net] [--b-eval hand|net]
 // Each move is searched from empty tables, so a game depends only on its opening and the limits.
-
+// Each engine reads its own endgame database and network; "hand" plays without the network.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,18 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "checkers_engine/checkers_search.h"
-#include "checkers_engine/trans_table.h"
-#include "core/checkers_movegen.h"
+#include "checkers_engine/engine_attach.h"
 #include "core/checkers_text.h"
 #include "core/engine_jobs.h"
 #include "core/engine_play/checkers_engine_setup.h"
 #include "core/text_util.h"
+#include "tools/checkers_game_play.h"
 #include "tools/engine_tool_start.h"
 
 namespace {
-constexpr int maxGamePlies = 400;
-constexpr int drawReversiblePlies = 80;
 constexpr int balancedMargin = 40; // openings whose depth-8 score lies within this
 constexpr int openingPlies = 3;
 
@@ -36,6 +34,8 @@ struct Options {
     std::uint32_t seed = 1;
     SearchLimits engines[2];
     std::filesystem::path data = TOVRIN_PROGRAM_DIR;
+    std::filesystem::path engineData[2]; // empty: the shared folder
+    bool network[2] = {true, true};
 };
 
 Options readOptions(int argc, char** argv)
@@ -65,6 +65,11 @@ Options readOptions(int argc, char** argv)
             limited[0] = limited[1] = true;
         } else if (name == "--data") {
             options.data = std::string(value);
+        } else if (name == "--a-data" || name == "--b-data") {
+            options.engineData[name[2] == 'a' ? 0 : 1] = std::filesystem::absolute(std::string(value));
+        } else if (name == "--a-eval" || name == "--b-eval") {
+            requireValid(value == "hand" || value == "net");
+            options.network[name[2] == 'a' ? 0 : 1] = value == "net";
         } else {
             requireValid(false);
         }
@@ -74,28 +79,34 @@ Options readOptions(int argc, char** argv)
     return options;
 }
 
-SearchResult searchFresh(const CheckersPosition& position, const std::vector<std::uint64_t>& history,
-                         int reversiblePlies, const SearchLimits& limits)
+// One side's engine: its limits, its data and whether it evaluates with the network.
+struct MatchEngine {
+    const SearchLimits* limits = nullptr;
+    EngineContext* context = nullptr;
+    bool network = true;
+};
+
+// The engine's data is process-wide: the side to move's is attached before each of its searches.
+void attachEngine(const MatchEngine& engine)
 {
-    clearSearchTables();
-    stopSearch = 0;
-    SearchResult result;
-    checkersThink(result, position, history.data(), static_cast<int>(history.size()), reversiblePlies, limits);
-    return result;
+    attachCheckersData(*engine.context);
+    if (!engine.network) detachCheckersNetwork();
 }
 
 // Every three-ply start whose shallow score is near even, in generation order.
 std::vector<std::vector<CheckersMove>> balancedOpenings()
 {
     std::vector<std::vector<CheckersMove>> openings;
-    CheckersPosition start;
-    checkersInitialPosition(start);
+    ToolGame start;
+    startToolGame(start);
     SearchLimits probe;
     probe.maxDepth = 8;
     std::vector<CheckersMove> line;
     auto walk = [&](auto&& self, const CheckersPosition& position) -> void {
         if (static_cast<int>(line.size()) == openingPlies) {
-            const SearchResult result = searchFresh(position, {}, 0, probe);
+            ToolGame probed;
+            probed.position = position;
+            const SearchResult result = toolSearch(probed, probe, true);
             if (std::abs(result.score) <= balancedMargin) openings.push_back(line);
             return;
         }
@@ -109,32 +120,23 @@ std::vector<std::vector<CheckersMove>> balancedOpenings()
             line.pop_back();
         }
     };
-    walk(walk, start);
+    walk(walk, start.position);
     return openings;
 }
 
 // 1 when side 0 wins, -1 when side 1 wins, 0 for a draw. engineOfSide gives the engine per side.
-int playGame(const std::vector<CheckersMove>& opening, const SearchLimits* engineOfSide[2])
+int playGame(const std::vector<CheckersMove>& opening, const MatchEngine* engineOfSide[2])
 {
-    CheckersPosition position;
-    checkersInitialPosition(position);
-    std::vector<std::uint64_t> history;
-    int reversiblePlies = 0;
-    auto play = [&](const CheckersMove& move) {
-        history.push_back(position.hash);
-        reversiblePlies = checkersMakeMove(position, move) ? 0 : reversiblePlies + 1;
-    };
-    for (const CheckersMove& move : opening) play(move);
+    ToolGame game;
+    startToolGame(game);
+    for (const CheckersMove& move : opening) playToolMove(game, move);
+    int outcome = 0;
     for (int ply = 0; ply < maxGamePlies; ++ply) {
-        CheckersMove moves[checkersMaxMoves];
-        if (checkersGenerateMoves(position, moves, nullptr) == 0) return position.sideToMove == 0 ? -1 : 1;
-        if (reversiblePlies >= drawReversiblePlies) return 0;
-        if (std::count(history.end() - std::min<std::ptrdiff_t>(reversiblePlies, history.size()), history.end(),
-                       position.hash) >= 2) {
-            return 0; // the third time the position stands
-        }
-        const SearchResult result = searchFresh(position, history, reversiblePlies, *engineOfSide[position.sideToMove]);
-        play(unpackCheckersMove(result.move));
+        if (toolGameOver(game, outcome)) return outcome;
+        const MatchEngine& engine = *engineOfSide[game.position.sideToMove];
+        attachEngine(engine);
+        const SearchResult result = toolSearch(game, *engine.limits, true);
+        playToolMove(game, unpackCheckersMove(result.move));
     }
     return 0;
 }
@@ -149,10 +151,29 @@ double eloOf(double score)
 int main(int argc, char** argv)
 {
     Options options;
-    EngineContext context;
-    if (!startEngineTool("checkers-match", "checkers-match [--games N] [--seed S] [--a-depth N] [--b-depth N] "
-                                 "[--a-nodes N] [--b-nodes N] [--movetime MS] [--data FOLDER]\n(each engine needs a limit)", [&] { return readOptions(argc, argv); }, options, context)) return 2;
+    // The shared folder's engine chooses the openings; an engine with a folder of its own reads it.
+    EngineContext shared;
+    EngineContext own[2];
+    const char* usage = "checkers-match [--games N] [--seed S] [--a-depth N] [--b-depth N] [--a-nodes N] [--b-nodes N] "
+                        "[--movetime MS] [--data FOLDER] [--a-data FOLDER] [--b-data FOLDER] [--a-eval hand|net] "
+                        "[--b-eval hand|net]\n(each engine needs a limit)";
+    if (!startEngineTool("checkers-match", usage, [&] { return readOptions(argc, argv); }, options, shared)) return 2;
+    MatchEngine engines[2];
+    for (int e = 0; e < 2; ++e) {
+        engines[e] = {&options.engines[e], &shared, options.network[e]};
+        if (options.engineData[e].empty()) continue;
+        try {
+            std::filesystem::current_path(options.engineData[e]);
+            initCheckersEngine(own[e]);
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "checkers-match: %s: %s\nusage: %s\n", options.engineData[e].string().c_str(),
+                         failure.what(), usage);
+            return 2;
+        }
+        engines[e].context = &own[e];
+    }
 
+    attachCheckersData(shared);
     std::vector<std::vector<CheckersMove>> openings = balancedOpenings();
     std::mt19937 random(options.seed);
     std::shuffle(openings.begin(), openings.end(), random);
@@ -165,9 +186,9 @@ int main(int argc, char** argv)
         const std::vector<CheckersMove>& opening = openings[static_cast<std::size_t>(game / 2) % openings.size()];
         // A takes side 0 in even games and side 1 in odd ones, so each opening is played both ways.
         const int sideOfA = game % 2;
-        const SearchLimits* engineOfSide[2];
-        engineOfSide[sideOfA] = &options.engines[0];
-        engineOfSide[sideOfA ^ 1] = &options.engines[1];
+        const MatchEngine* engineOfSide[2];
+        engineOfSide[sideOfA] = &engines[0];
+        engineOfSide[sideOfA ^ 1] = &engines[1];
         const int outcome = playGame(opening, engineOfSide);
         const int forA = sideOfA == 0 ? outcome : -outcome;
         wins += forA > 0;
