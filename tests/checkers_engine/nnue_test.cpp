@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checkers_engine/endgame_db.h"
 #include "checkers_engine/hand_eval.h"
 #include "checkers_engine/nnue.h"
 #include "checkers_engine/search_state.h"
@@ -210,7 +211,9 @@ void expectUpdatesMatchRefreshes(std::uint32_t seed, int games)
     EXPECT_GT(crownings, 10);
 }
 
-TEST(Nnue, ShippedNetworkCountsMaterial)
+// The trained network: material ahead reads as ahead, and the two colours are one network seen
+// from either side, so a position and its mirror with the colours swapped evaluate alike.
+TEST(Nnue, ShippedNetworkSeesMaterialFromEitherSide)
 {
     initCheckersTables();
     const std::string file = shippedDataFile("nnue.bin");
@@ -218,23 +221,16 @@ TEST(Nnue, ShippedNetworkCountsMaterial)
     LoadedNetwork network;
     ASSERT_TRUE(network.load(file));
     EXPECT_TRUE(nnueReady());
-    struct Case {
-        const char* position;
-        int score;
-    };
-    const Case cases[] = {
-        {"B:W21-32:B1-12", 0},
-        {"B:W22:B9,10", 100},
-        {"W:W22:B9,10", -100},
-        {"B:WK22:BK9,K10", 130},
-        {"W:WK22:BK9,K10", -130},
-        {"B:W22,K23:B9,K10", 0},
-        {"B:W22,23:B9,K10", 30}, // a king is worth 30 more than a man
-    };
-    for (const Case& c : cases) {
-        const CheckersPosition position = positionFrom(c.position);
-        EXPECT_EQ(nnueEvaluate(position), c.score) << c.position;
-        EXPECT_EQ(checkersEvaluate(position), c.score) << c.position; // the network takes over
+    const char* const ahead[] = {"B:W22:B9,10", "B:WK22:BK9,K10", "B:W22,23:B9,10,11", "B:W21,22,23,24,25:B1,2,3,4,5,6"};
+    for (const char* text : ahead) {
+        const CheckersPosition position = positionFrom(text);
+        EXPECT_GT(nnueEvaluate(position), 50) << text;
+        EXPECT_EQ(checkersEvaluate(position), nnueEvaluate(position)) << text; // the network takes over
+    }
+    const char* const twins[] = {"B:W21-32:B1-12", "B:W22:B9,10", "W:W18,K30:B3,7,K14", "B:W17,21,26,29:B1,3,4,12"};
+    for (const char* text : twins) {
+        const CheckersPosition position = positionFrom(text);
+        EXPECT_EQ(nnueEvaluate(position), nnueEvaluate(endgameMirror(position))) << text;
     }
 }
 
