@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checkers_engine/endgame_db.h"
 #include "checkers_engine/nnue.h"
 #include "core/checkers_movegen.h"
 #include "core/text_util.h"
@@ -41,17 +42,6 @@ std::vector<CheckersPosition> samplePositions(bool probes = true)
     return positions;
 }
 
-// The same game seen from the other side: colours swapped, the board turned round.
-CheckersPosition turned(const CheckersPosition& position)
-{
-    CheckersPosition other;
-    other.pieces[0] = checkersMirror(position.pieces[1]);
-    other.pieces[1] = checkersMirror(position.pieces[0]);
-    other.kings = checkersMirror(position.kings);
-    other.sideToMove = position.sideToMove ^ 1;
-    other.hash = checkersHash(other);
-    return other;
-}
 
 // A model whose units do not all sit at a clip: weights widened from the seeded start.
 NnueModel busyModel(const NnueModelShape& shape)
@@ -204,10 +194,10 @@ TEST(NnueExport, APositionAndItsTurnedRoundTwinEvaluateAlike)
     LoadedNetwork network(exportNnueModel(model, networkFileBytes));
     ASSERT_TRUE(network.load());
     for (const CheckersPosition& position : samplePositions()) {
-        EXPECT_EQ(nnueEvaluate(position), nnueEvaluate(turned(position)));
+        EXPECT_EQ(nnueEvaluate(position), nnueEvaluate(endgameMirror(position)));
         // The float sums add the same rows in another order.
         EXPECT_NEAR(nnueModelEvaluate(model, nnueSampleOf(shape, position)),
-                    nnueModelEvaluate(model, nnueSampleOf(shape, turned(position))), 1e-3);
+                    nnueModelEvaluate(model, nnueSampleOf(shape, endgameMirror(position))), 1e-3);
     }
     // The start is its own twin: both sides' accumulators agree.
     CheckersPosition start;
