@@ -16,6 +16,7 @@
 #include "nnue_model.h"
 #include "selfplay_records.h"
 #include "tests/fuzz/checkers_probe_positions.h"
+#include "tests/support/checkers_data.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -26,19 +27,8 @@ constexpr std::size_t networkFileBytes = 618684;
 std::vector<CheckersPosition> samplePositions(bool probes = true)
 {
     std::vector<CheckersPosition> positions = probes ? checkersProbePositions() : std::vector<CheckersPosition>{};
-    initCheckersTables();
-    std::mt19937 random(7);
-    for (int game = 0; game < 6; ++game) {
-        CheckersPosition position;
-        checkersInitialPosition(position);
-        for (int ply = 0; ply < 120; ++ply) {
-            CheckersMove moves[checkersMaxMoves];
-            const int count = checkersGenerateMoves(position, moves, nullptr);
-            if (count == 0) break;
-            checkersMakeMove(position, moves[random() % static_cast<std::uint32_t>(count)]);
-            if (ply % 7 == 0) positions.push_back(position);
-        }
-    }
+    const std::vector<CheckersPosition> played = randomGamePositions(7, 6, 120);
+    for (std::size_t i = 0; i < played.size(); i += 7) positions.push_back(played[i]);
     return positions;
 }
 
@@ -51,17 +41,6 @@ NnueModel busyModel(const NnueModelShape& shape)
     for (std::size_t i = model.layout.w3; i < model.layout.total; ++i) model.params[i] *= 3.0f;
     return model;
 }
-
-struct LoadedNetwork {
-    std::string bytes;
-    std::vector<unsigned char> buffer;
-    explicit LoadedNetwork(std::string file) : bytes(std::move(file))
-    {
-        buffer.resize(nnueWeightsSize(bytes.data(), bytes.size()) + 64);
-    }
-    bool load() { return loadNnue(bytes.data(), bytes.size(), buffer.data(), buffer.size()); }
-    ~LoadedNetwork() { loadNnue(nullptr, 0, nullptr, 0); }
-};
 
 std::string withByte(std::string bytes, std::size_t at, char value)
 {
@@ -163,9 +142,10 @@ TEST(NnueExport, EngineReadsTheFloatModelAtTheFileSize)
     shape.l2 = 6;
     shape.buckets = 2;
     const NnueModel model = busyModel(shape);
-    LoadedNetwork network(exportNnueModel(model, networkFileBytes));
-    ASSERT_EQ(network.bytes.size(), networkFileBytes);
-    ASSERT_TRUE(network.load());
+    const std::string file = exportNnueModel(model, networkFileBytes);
+    ASSERT_EQ(file.size(), networkFileBytes);
+    LoadedNetwork network;
+    ASSERT_TRUE(network.load(file));
     int distinct = 0;
     int previous = 0;
     for (const CheckersPosition& position : positions) {
@@ -191,8 +171,8 @@ TEST(NnueExport, APositionAndItsTurnedRoundTwinEvaluateAlike)
     shape.l1 = 8;
     shape.l2 = 8;
     const NnueModel model = busyModel(shape);
-    LoadedNetwork network(exportNnueModel(model, networkFileBytes));
-    ASSERT_TRUE(network.load());
+    LoadedNetwork network;
+    ASSERT_TRUE(network.load(exportNnueModel(model, networkFileBytes)));
     for (const CheckersPosition& position : samplePositions()) {
         EXPECT_EQ(nnueEvaluate(position), nnueEvaluate(endgameMirror(position)));
         // The float sums add the same rows in another order.
