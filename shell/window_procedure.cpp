@@ -556,7 +556,9 @@ void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
     using Kind = platform::WindowEventKind;
     PointerState& pointer = windowPointer;
     switch (event.kind) {
-    case Kind::Quit: quitRequested = 1; break;
+    // Every way of closing asks the same: the close button, the window manager, a signal, and
+    // the quit the window system sends after the last window's close.
+    case Kind::Quit:
     case Kind::Close:
         if (onCloseRequested()) quitRequested = 1;
         break;

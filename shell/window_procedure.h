@@ -90,7 +90,8 @@ enum class DropAction : std::int32_t { Ignore = 0, OpenTournament = 1, ImportGam
 DropAction dropAction(const std::string& name, bool linkGameShown, bool loadPending);
 void onFileDropped(const std::string& name);
 
-// Close button: true when the window is to be destroyed.
+// Any request to close (the close button, the window manager, a signal): true when the window
+// is to be destroyed; false while the leave dialog asks.
 bool onCloseRequested();
 
 // The work of a due timer, animationTimer or pollTimer.
