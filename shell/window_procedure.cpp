@@ -137,6 +137,15 @@ void leftDown(PointerState& pointer, int clicks, std::uint64_t now)
         pointer.editorDragMoved = 0;
     }
     const CommandId id = hitTest(pointer.pointerX, pointer.pointerY);
+    if (clicks <= 1) {
+        pointer.gestureCommand = id;
+        pointer.gestureX = pointer.pointerX;
+        pointer.gestureY = pointer.pointerY;
+    } else if (hitTest(pointer.gestureX, pointer.gestureY) != pointer.gestureCommand) {
+        // The first click changed what lies there (a list re-sorted, a page turned): the second
+        // would land on something the user never aimed at.
+        return;
+    }
     if (isSliderCommand(id)) {
         pointer.activeSlider = id;
         captureMouse(pointer);

@@ -246,9 +246,21 @@ Ending teamCommand(std::int32_t t, std::int32_t k)
     return Ending::Journal;
 }
 
+bool boardGameRunning()
+{
+    return livePosition.result == GameResult::Running;
+}
+
+// The game is being played at the board: its result comes from the board when it ends, and a
+// card button must not overtake it (the hand-off would then drop the real result as stale).
+bool playingAtTheBoard(std::int32_t g)
+{
+    return g == matchSeats[seatEngineMatch] && boardGameRunning();
+}
+
 void resultCommand(std::int32_t g, std::int32_t k)
 {
-    if (validGameIndex(g)) {
+    if (validGameIndex(g) && !playingAtTheBoard(g)) {
         const auto current = static_cast<std::int32_t>(currentTourney.games[static_cast<std::size_t>(g)].result);
         if (recordResult(g, k == current ? -1 : k, -1, false) == RecordStatus::Recorded) {
             resultFlashTick = now();
@@ -260,17 +272,13 @@ void resultCommand(std::int32_t g, std::int32_t k)
 
 void forfeitChooserCommand(std::int32_t g)
 {
+    if (playingAtTheBoard(g)) return;
     forfeitChoiceGame = forfeitChoiceGame == g ? -1 : g;
     if (validGameIndex(g) &&
         static_cast<std::int32_t>(currentTourney.games[static_cast<std::size_t>(g)].result) >= 3) {
         recordResult(g, -1, -1, false);
         forfeitChoiceGame = -1;
     }
-}
-
-bool boardGameRunning()
-{
-    return livePosition.result == GameResult::Running;
 }
 
 void playMatchCommand(std::int32_t g)

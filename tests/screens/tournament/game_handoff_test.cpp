@@ -7,8 +7,11 @@
 #include "core/session/game_clock.h"
 #include "core/session/session_engine.h"
 #include "organiser_fixture.h"
+#include "shell/tournament_seams.h"
+#include "tournament/tourney_commit.h"
 #include "tournament/tourney_labels.h"
 #include "tournament/tourney_operations.h"
+#include "tournament/tourney_placements.h"
 
 namespace {
 
@@ -178,9 +181,11 @@ TEST_F(Handoff, AStaleResultIsDroppedAndTheBoardStillReturns)
     startTournamentGame(g, false);
     servePosition();
     screenState = ScreenState::Tournament;
-    // The organiser enters and clears a result meanwhile: the game's revision moves on.
-    runTournamentCommand(resultLocal + 5 * g);
-    runTournamentCommand(resultLocal + 5 * g);
+    // The game was changed meanwhile (its card's result buttons wait for the board, but a
+    // commit can still raise its revision): the result at the board is stale.
+    Tourney changed = currentTourney;
+    changed.games[static_cast<std::size_t>(g)].revision += 1;
+    ASSERT_TRUE(commitTourney(std::move(changed)));
     endAtBoard(GameResult::FirstWins);
     EXPECT_EQ(game(g).result, TourneyResult::None);
     EXPECT_EQ(matchSeats[seatEngineMatch], -1) << "behind the organiser the board returns at once";
