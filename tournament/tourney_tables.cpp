@@ -47,6 +47,12 @@ std::vector<std::int32_t> playableGames(const Tourney& tourney, bool tabled)
     }
     return games;
 }
+
+std::int32_t boutScheduleKey(const Tourney& tourney, std::int32_t bout)
+{
+    const Bout& b = tourney.bouts[static_cast<std::size_t>(bout)];
+    return stageWeight(b.stage) + bout * boutKeyStride + b.round * roundKeyStride;
+}
 } // namespace
 
 std::int32_t gameScheduleKey(const Tourney& tourney, std::int32_t game)
@@ -54,7 +60,12 @@ std::int32_t gameScheduleKey(const Tourney& tourney, std::int32_t game)
     const TourneyGame& g = tourney.games[static_cast<std::size_t>(game)];
     if (g.bout < 0) return g.board; // detached games are never scheduled
     const Bout& bout = tourney.bouts[static_cast<std::size_t>(g.bout)];
-    return stageWeight(bout.stage) + g.bout * boutKeyStride + bout.round * roundKeyStride + g.board;
+    // The third-place match is played before the final, as clubs play them: its boards take the
+    // keys just below the final's.
+    if (bout.stage == BoutStage::ThirdPlace && tourney.final >= 0 &&
+        static_cast<std::size_t>(tourney.final) < tourney.bouts.size())
+        return boutScheduleKey(tourney, tourney.final) - boutKeyStride + g.board;
+    return boutScheduleKey(tourney, g.bout) + g.board;
 }
 
 bool isGamePlayable(const Tourney& tourney, std::int32_t game)

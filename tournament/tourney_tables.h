@@ -7,8 +7,8 @@
 
 #include "tournament/tourney_model.h"
 
-// Lower keys are played first: the group stage, then both brackets, the grand final, then the
-// reset and the third-place match.
+// Lower keys are played first: the group stage, then both brackets (the third-place match just
+// before the final), the grand final, then the reset.
 std::int32_t gameScheduleKey(const Tourney& tourney, std::int32_t game);
 
 // The game belongs to a bout, has no result and both seats are filled and present; a live game

@@ -202,7 +202,8 @@ void drawMatchesTab(std::int64_t now)
                  false, false);
         return;
     }
-    const std::int32_t champion = championEntrant();
+    // The event is over only when every bout is played: a third-place match may follow the final.
+    const std::int32_t champion = tourneyFinished() ? championEntrant() : -1;
     if (champion >= 0 && lastChampionSeen < 0) {
         resultFlashTick = now;
         resultFlashGame = championFlash;

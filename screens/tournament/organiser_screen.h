@@ -17,7 +17,7 @@ extern std::int32_t bracketSection;       // index into bracketSections()
 extern std::int32_t spectatorPageSeconds; // 0 off, 8, 15 or 30
 extern std::int32_t spectatorTextSize;    // 0..2
 extern std::uint8_t spectatorFormal;
-extern std::int32_t lastChampionSeen;     // championEntrant at the last paint of the Matches tab
+extern std::int32_t lastChampionSeen;     // the champion of a finished event at the last paint of the Matches tab
 extern std::int64_t knockoutDrawTick;     // a knockout game at the board ended drawn, 0 none
 extern std::uint8_t secondScreenOpen;     // the spectator display's second window is open
 
