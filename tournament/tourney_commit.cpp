@@ -61,6 +61,13 @@ void showTourneyStatus(std::int32_t message)
     tourneyStatusTime = tickCount();
 }
 
+void showNamesAdded(std::int32_t added, std::int32_t offered)
+{
+    namesAdded = added;
+    namesOffered = offered;
+    showTourneyStatus(namesAddedStatus);
+}
+
 void appendLogEntry(Tourney& tourney, const TourneyLogEntry& entry)
 {
     if (tourney.log.size() >= static_cast<std::size_t>(maxLogEntries)) tourney.log.erase(tourney.log.begin());

@@ -16,6 +16,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/shapes.h"
 #include "shell/pending_hooks.h"
+#include "shell/text_entry_prompt.h"
 #include "tournament/tourney_journal.h"
 #include "tournament/tourney_labels.h"
 #include "tournament/tourney_placements.h"
@@ -98,11 +99,16 @@ void drawFrame()
 
 void drawToast(std::int64_t now)
 {
-    if (tourneyStatusMessage < 0 || now - static_cast<std::int64_t>(tourneyStatusTime) > toastMs) return;
+    if (tourneyStatusMessage == noTourneyStatus || now - static_cast<std::int64_t>(tourneyStatusTime) > toastMs) return;
     fillChamferedRect(36, 752, 1188, 34, 0x2A0E10, 245, 8);
-    std::u16string text = u"⚠  " + tournamentText(tourneyStatusMessage);
-    if (tourneyStatusMessage == conflictMessage && validBout(tourneyConflictBout))
-        text += u"  (" + boutCaption(tourneyConflictBout) + u")";
+    std::u16string text;
+    if (tourneyStatusMessage == namesAddedStatus) {
+        text = namesAddedText(namesAdded, namesOffered);
+    } else {
+        text = u"⚠  " + tournamentText(tourneyStatusMessage);
+        if (tourneyStatusMessage == conflictMessage && validBout(tourneyConflictBout))
+            text += u"  (" + boutCaption(tourneyConflictBout) + u")";
+    }
     drawText(text, 46, 752, 1170, 34, 13, creamText, AlignNear, true, false, false);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/time_presets.h"
+#include "tournament/tourney_state.h"
 
 // Presentation state of the organiser screen (UI thread); the command handler changes it.
 extern std::int32_t tournamentListPage;   // player list, Matches list and bracket page
@@ -21,7 +22,7 @@ extern std::int32_t lastChampionSeen;     // the champion of a finished event at
 extern std::int64_t knockoutDrawTick;     // a knockout game at the board ended drawn, 0 none
 extern std::uint8_t secondScreenOpen;     // the spectator display's second window is open
 
-inline constexpr std::int64_t toastMs = 5999;
+inline constexpr std::int64_t toastMs = tourneyStatusShownMs;
 inline constexpr std::int64_t bannerSweepMs = 700;
 // resultFlashGame while the win banner sweeps in.
 inline constexpr std::int32_t championFlash = -2;

@@ -129,7 +129,12 @@ void addAiPlayer()
                                   [](const TourneyPlayer& p) { return p.aiLevel > 0; });
     const std::size_t before = currentTourney.players.size();
     addPlayer(u"Tovrin " + utf8ToWide(std::to_string(ai + 1)));
-    if (currentTourney.players.size() == before) return;
+    if (currentTourney.players.size() == before) {
+        // The roster is full: say so rather than doing nothing.
+        showNamesAdded(0, 1);
+        playSound(soundError);
+        return;
+    }
     currentTourney.players.back().aiLevel = newAiLevel;
     edited();
     journalAndPublish();
