@@ -15,7 +15,7 @@ constexpr std::string_view csvHeader = "round,table,board,white,black,result\n";
 constexpr int tournamentWordText = 21;
 constexpr int roundText = 28;
 constexpr int tableText = 29;
-constexpr int pointsText = 31;
+constexpr int pointsWordText = 31;
 constexpr int pairingsText = 66;
 constexpr int nameText = 70;
 // tournamentText id.
@@ -39,11 +39,11 @@ void appendStandings(std::string& out)
     const std::int32_t groups = groupCount(currentTourney);
     for (std::int32_t g = 0; g < groups; ++g) {
         out += "<h2>" + htmlEscape(groupLabel(g)) + "</h2><table><tr><th>#<th>" + htmlEscape(practiceText(nameText)) +
-               "<th>" + htmlEscape(practiceText(pointsText)) + "<th>W<th>D<th>L</tr>";
+               "<th>" + htmlEscape(practiceText(pointsWordText)) + "<th>W<th>D<th>L</tr>";
         int place = 1;
         for (const StandingsRow& row : poolRows(currentTourney, currentResolved, g)) {
             out += "<tr><td>" + std::to_string(place++) + "<td>" + htmlEscape(entrantLabel(row.entrant)) + "<td>" +
-                   htmlEscape(halfPointText(row.points)) + "<td>" + std::to_string(row.wins) + "<td>" +
+                   htmlEscape(pointsText(row.points)) + "<td>" + std::to_string(row.wins) + "<td>" +
                    std::to_string(row.draws) + "<td>" + std::to_string(row.losses) + "</tr>";
         }
         out += "</table>";

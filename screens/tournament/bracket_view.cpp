@@ -265,7 +265,7 @@ void drawMatchBox(std::int32_t bout, float x, float y, float w, float h, float s
             text = playerLabel(entrant);
         drawText(text, x + 10, rowY, duals ? w - 54 : w - 16, hh, s, colour, AlignNear, winner, false, false);
         if (duals && !theBout.games.empty())
-            drawText(halfPointText(i == 0 ? score.first : score.second), x + w - 44, rowY, 40, hh, s, colour, AlignFar,
+            drawText(pointsText(i == 0 ? score.first : score.second), x + w - 44, rowY, 40, hh, s, colour, AlignFar,
                      true, false, false);
     }
     drawLine(x + 6, y + hh, x + w - 6, y + hh, pendingLine, 1, 255);

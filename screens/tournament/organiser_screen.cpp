@@ -136,7 +136,7 @@ std::u16string boutScoreLine(std::int32_t bout)
 {
     const EntrantPair pair = currentResolved.pairs[static_cast<std::size_t>(bout)];
     const std::pair<float, float> score = boutScore(bout);
-    return teamLabel(pair.first) + u"   " + halfPointText(score.first) + u" – " + halfPointText(score.second) +
+    return teamLabel(pair.first) + u"   " + pointsText(score.first) + u" – " + pointsText(score.second) +
            u"   " + teamLabel(pair.second);
 }
 

@@ -242,9 +242,9 @@ void drawGroupTable(std::int32_t group, std::int32_t maxRows, float x, float y, 
             name += duals ? teamLabel(row.entrant) : playerLabel(row.entrant);
         drawText(name, x, top, 0.46F * w, 1.6F * s, s, advances ? greenAccent : creamText, AlignNear, advances, false,
                  false);
-        drawText(halfPointText(row.points), x + 0.46F * w, top, 0.19F * w, 1.6F * s, s, greenAccent, AlignFar, true,
+        drawText(pointsText(row.points), x + 0.46F * w, top, 0.19F * w, 1.6F * s, s, greenAccent, AlignFar, true,
                  false, false);
-        drawText(halfPointText(duals ? row.boardPoints : row.sonnebornBerger), x + 0.65F * w, top, 0.17F * w, 1.6F * s,
+        drawText(pointsText(duals ? row.boardPoints : row.sonnebornBerger), x + 0.65F * w, top, 0.17F * w, 1.6F * s,
                  s, dimText, AlignFar, false, false, false);
         const std::string wdl = std::to_string(row.wins) + "-" + std::to_string(row.draws) + "-" +
                                 std::to_string(row.losses);
