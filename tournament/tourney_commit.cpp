@@ -17,7 +17,7 @@ bool revertEntry(Tourney& copy, const TourneyLogEntry& entry)
     case LogKind::Result: {
         TourneyGame& game = copy.games[index];
         if (game.live) return false;
-        game.result = static_cast<TourneyResult>(entry.oldValue);
+        storeResult(game, static_cast<TourneyResult>(entry.oldValue));
         game.revision += 1;
         return true;
     }

@@ -75,6 +75,12 @@ bool isGamePlayable(const Tourney& tourney, std::int32_t game)
            !seatAbsent(tourney, game, 1);
 }
 
+void storeResult(TourneyGame& game, TourneyResult result)
+{
+    game.result = result;
+    if (result == TourneyResult::None) game.table = 0;
+}
+
 void assignTables(Tourney& tourney)
 {
     std::vector<std::uint8_t> busy(tourney.players.size(), 0);
@@ -83,8 +89,10 @@ void assignTables(Tourney& tourney)
     for (std::size_t i = 0; i < tourney.games.size(); ++i) {
         TourneyGame& game = tourney.games[i];
         if (!isGamePlayable(tourney, static_cast<std::int32_t>(i))) {
+            // A finished game keeps the table it was played at, which is free again.
+            if (game.result == TourneyResult::None) game.table = 0;
+        } else if (game.table < 1 || inUse[static_cast<std::size_t>(game.table)]) {
             game.table = 0;
-        } else if (game.table < 1) {
             waiting.push_back(static_cast<std::int32_t>(i));
         } else {
             assert(game.table <= maxTables);

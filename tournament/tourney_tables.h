@@ -15,10 +15,15 @@ std::int32_t gameScheduleKey(const Tourney& tourney, std::int32_t game);
 // counts.
 bool isGamePlayable(const Tourney& tourney, std::int32_t game);
 
-// Playable games keep their tables; the others lose theirs. Waiting playable games then take
-// the lowest free numbers in schedule order, a player at one table at a time and at most
+// Playable games keep their tables (one game a number); games with a result keep the table
+// they were played at without holding it; the others lose theirs. Waiting playable games then
+// take the lowest free numbers in schedule order, a player at one table at a time and at most
 // `boards` tables in use.
 void assignTables(Tourney& tourney);
+
+// Stores the game's result; a game whose result is cleared waits for a table again, since the
+// one it was played at may be another game's by now.
+void storeResult(TourneyGame& game, TourneyResult result);
 
 // Of currentTourney, resolved first: playable games at a table by ascending table number;
 // playable games without one by schedule key; games with a result or a forfeit, newest first.

@@ -150,7 +150,9 @@ void changeBoards(std::int32_t delta)
 {
     Tourney copy = currentTourney;
     copy.boards = std::clamp(copy.boards + delta, 0, maxBoards);
-    for (TourneyGame& game : copy.games) game.table = 0;
+    // Games still to play are seated afresh; finished ones keep where they were played.
+    for (TourneyGame& game : copy.games)
+        if (game.result == TourneyResult::None) game.table = 0;
     commitTourney(std::move(copy));
 }
 

@@ -53,7 +53,7 @@ constexpr std::string_view smallEventText = "tovrin-tournament 2 lines 16\n"
                                             "bout 1 0 -1 -1 -1 1 2 1 2 -1 0\n"
                                             "bout 1 1 -1 0 2 -1 -1 0 2 -1 0\n"
                                             "bout 5 0 -1 1 3 -1 -1 -1 -1 -1 0\n"
-                                            "game 1 0 1 2 0 0 2 1 0 0\n"
+                                            "game 1 0 1 2 0 1 2 1 0 0\n"
                                             "game 2 0 0 2 0 1 -1 0 1 1\n"
                                             "gote 1\n"
                                             "log 0 0 -1 2\n";
