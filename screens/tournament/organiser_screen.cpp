@@ -167,7 +167,7 @@ void drawOnDeckAndUpcoming()
         const TourneyGame& game = currentTourney.games[static_cast<std::size_t>(waiting[i])];
         drawText(playerLabel(game.white) + u"  —  " + playerLabel(game.black), 830, y, 250, 28, 15, creamText,
                  AlignNear, false, false, false);
-        drawText(boutCaption(game.bout), 1080, y, 140, 28, 12, dimText, AlignFar, false, false, false);
+        drawBoutCaption(game.bout, 1080, y, 140, 28, 12, dimText, AlignFar, false);
     }
     drawText(tournamentText(23), 830, 440, 380, 30, 17, goldText, AlignNear, true, false, false);
     y = 476;
@@ -180,7 +180,7 @@ void drawOnDeckAndUpcoming()
         if (outcomeOf(bout) != BoutOutcome::Pending || !open || bye) continue;
         drawText(entrantName(pair.first) + u"  —  " + entrantName(pair.second), 830, y, 250, 28, 14, dimText, AlignNear,
                  false, false, false);
-        drawText(boutCaption(bout), 1080, y, 140, 28, 12, dimText, AlignFar, false, false, false);
+        drawBoutCaption(bout, 1080, y, 140, 28, 12, dimText, AlignFar, false);
         any = true;
         y += 31;
     }
@@ -197,7 +197,7 @@ void drawRecentResults()
         const auto effective = static_cast<std::int32_t>(effectiveResult(currentTourney, finished[i]));
         drawText(playerLabel(game.white) + u"  " + resultSymbol(effective) + u"  " + playerLabel(game.black), 830, y,
                  300, 28, 14, creamText, AlignNear, false, false, false);
-        drawText(boutCaption(game.bout), 1130, y, 90, 28, 11, dimText, AlignFar, false, false, false);
+        drawBoutCaption(game.bout, 1130, y, 90, 28, 11, dimText, AlignFar, false);
     }
 }
 

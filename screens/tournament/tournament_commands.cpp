@@ -332,7 +332,7 @@ Ending leaveDialogCommand(std::int32_t n)
     if (n == cancelLeaveLocal) {
         tournamentDialog = 0;
         leaveAfterSave = 0;
-        return Ending::Nothing;
+        return Ending::Repaint; // the dialog goes in the same frame
     }
     if (n == discardTourneyLocal) {
         finishLeaving();
@@ -356,16 +356,17 @@ Ending fixedCommand(std::int32_t n)
         if (screenState == ScreenState::Spectator && !fullscreenOn) toggleFullscreen();
         return Ending::Repaint;
     case newTourneyLocal:
+        // A dialog a command opens shows in the same frame, not at the pointer's next move.
         if (tournamentHasUnsavedChanges()) {
             tournamentDialog = 1;
-            return Ending::Nothing;
+            return Ending::Repaint;
         }
         newTournament();
         return Ending::Repaint;
     case openTourneyLocal:
         if (tournamentHasUnsavedChanges()) {
             tournamentDialog = 2;
-            return Ending::Nothing;
+            return Ending::Repaint;
         }
         runTourneyFileCommand(TourneyFileAction::Open);
         return Ending::Repaint;

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::uint32_t goldText = 0xFFC377;
 constexpr std::uint32_t linkBlue = 0x1870C0;
+// Between a caption's section and its stage ("Upper bracket · Semifinal").
+constexpr std::u16string_view captionSeparator = u" · ";
 
 // Text ids.
 constexpr int drawUiText = 13;
@@ -209,6 +211,27 @@ void drawGameRow(std::int32_t g, float x, float y, float w, bool interactive, fl
     if (game.live != 0) drawText(u"⚡", px - 16, y, 16, 28, s - 2, linkBlue, AlignCentre, false, false, false);
     drawText(resultSymbol(effective), x + w - 90, y, 90, 28, s, effective < 0 ? dimText : greenAccent, AlignCentre,
              true, false, false);
+}
+
+std::u16string fittedBoutCaption(std::int32_t bout, float w, float h, bool bold)
+{
+    // The height two lines of the smallest text take.
+    constexpr float twoLinesHeight = 2.4F * smallestFittedSize;
+    const std::u16string caption = boutCaption(bout);
+    const std::size_t cut = caption.find(captionSeparator);
+    if (cut == std::u16string::npos || textFits(caption, w, smallestFittedSize, bold)) return caption;
+    const std::u16string section = caption.substr(0, cut);
+    const std::u16string stage = caption.substr(cut + captionSeparator.size());
+    if (h >= twoLinesHeight && textFits(section, w, smallestFittedSize, bold) && textFits(stage, w, smallestFittedSize, bold))
+        return section + u"\n" + stage;
+    return stage;
+}
+
+void drawBoutCaption(std::int32_t bout, float x, float y, float w, float h, float size, std::uint32_t colour,
+                     int alignment, bool bold)
+{
+    const std::u16string text = fittedBoutCaption(bout, w, h, bold);
+    drawText(text, x, y, w, h, size, colour, alignment, bold, text.find(u'\n') != std::u16string::npos, false);
 }
 
 void drawGroupTable(std::int32_t group, std::int32_t maxRows, float x, float y, float w, float s)
