@@ -292,9 +292,11 @@ TEST_F(Handoff, TheAiChainTakesEarlierRoundsAndTheThirdPlaceMatchFirst)
     returnToTournamentScreen();
 
     // Both semifinals decided: the final and the third-place match wait, the final at table 1.
-    for (const std::int32_t g : tabledGames())
-        if (game(g).result == TourneyResult::None && currentTourney.bouts[static_cast<std::size_t>(game(g).bout)].round == 0)
+    for (const std::int32_t g : tabledGames()) {
+        if (game(g).result == TourneyResult::None && currentTourney.bouts[static_cast<std::size_t>(game(g).bout)].round == 0) {
             ASSERT_EQ(recordResult(g, 2, -1, false), RecordStatus::Recorded);
+        }
+    }
     for (const std::int32_t g : tabledGames()) ASSERT_EQ(recordResult(g, 0, -1, false), RecordStatus::Recorded);
     const std::int32_t final = gameOfBout(currentTourney.final);
     const std::int32_t third = gameOfBout(currentTourney.thirdPlaceBout);
