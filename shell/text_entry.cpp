@@ -18,6 +18,7 @@
 #include "records/usi.h"
 #include "shell/pending_painters.h"
 #include "shell/window_procedure.h"
+#include "tournament/tourney_commit.h"
 #include "tournament/tourney_roster.h"
 #include "tournament/tourney_state.h"
 
@@ -53,21 +54,33 @@ std::u16string trimmed(std::u16string_view text)
     return std::u16string(text.substr(from, to - from));
 }
 
-bool equalIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
-    return true;
-}
-
 // The roster the kind adds to already holds the name, in any letter case.
 bool inRoster(std::int32_t kind, std::u16string_view name)
 {
-    const auto same = [&](const auto& entry) { return equalIgnoringCase(entry.name, name); };
-    if (kind == static_cast<std::int32_t>(TextEntryKind::PlayerNames))
-        return std::any_of(currentTourney.players.begin(), currentTourney.players.end(), same);
-    return std::any_of(currentTourney.teams.begin(), currentTourney.teams.end(), same);
+    if (kind == static_cast<std::int32_t>(TextEntryKind::PlayerNames)) return rosterHasPlayerNamed(currentTourney, name);
+    return rosterHasTeamNamed(currentTourney, name);
+}
+
+// One name, as typed or as one piece of a list, for the players (or the teams); false when it
+// was not added: blank, already there, or the roster is full or closed.
+bool addEnteredName(std::int32_t kind, std::u16string_view text)
+{
+    const bool players = kind == static_cast<std::int32_t>(TextEntryKind::PlayerNames);
+    const std::u16string name = trimmed(text);
+    if (name.empty() || inRoster(kind, name)) return false;
+    const std::size_t before = players ? currentTourney.players.size() : currentTourney.teams.size();
+    runTextEntryAction(kind, name);
+    const std::size_t after = players ? currentTourney.players.size() : currentTourney.teams.size();
+    if (after == before) return false;
+    enteredNames.push_back(players ? currentTourney.players.back().name : currentTourney.teams.back().name);
+    return true;
+}
+
+// The organiser's status line says how many names went in; one left out sounds the error.
+void reportNames(std::int32_t added, std::int32_t offered)
+{
+    showNamesAdded(added, offered);
+    if (added < offered) playSound(soundError);
 }
 
 void openBox(TextEntryKind kind, std::u16string_view text, std::size_t limit)
@@ -194,24 +207,19 @@ void closeTextEntry()
 
 std::int32_t addEnteredNames(std::int32_t kind, std::u16string_view text)
 {
-    const bool players = kind == static_cast<std::int32_t>(TextEntryKind::PlayerNames);
     std::int32_t added = 0;
+    std::int32_t offered = 0;
     std::size_t from = 0;
     while (from <= text.size()) {
         std::size_t to = from;
         while (to < text.size() && !isNameSeparator(text[to])) ++to;
-        const std::u16string name = trimmed(text.substr(from, to - from));
+        const std::u16string_view piece = text.substr(from, to - from);
         from = to + 1;
-        if (name.empty()) continue;
-        if (inRoster(kind, name)) continue;
-        const std::size_t before = players ? currentTourney.players.size() : currentTourney.teams.size();
-        runTextEntryAction(kind, name);
-        const std::size_t after = players ? currentTourney.players.size() : currentTourney.teams.size();
-        if (after > before) {
-            enteredNames.push_back(players ? currentTourney.players.back().name : currentTourney.teams.back().name);
-            ++added;
-        }
+        if (trimmed(piece).empty()) continue;
+        ++offered;
+        if (addEnteredName(kind, piece)) ++added;
     }
+    reportNames(added, offered);
     return added;
 }
 
@@ -253,8 +261,14 @@ void commitTextEntry(CommandId id)
     }
     const bool blank = isBlank(text);
     if (!blank) {
-        addEnteredNames(kind, text);
-        emptyBox();
+        // A typed name is one name as it stands, commas and all; only a paste is a list.
+        if (addEnteredName(kind, text)) {
+            emptyBox();
+        } else {
+            // Kept and selected, so the user sees what was refused and can change it.
+            reportNames(0, 1);
+            selectAll(textEntryBox.edit);
+        }
     }
     if (id != textEntryCommit || blank) closeTextEntry();
     requestRepaint();

@@ -44,7 +44,9 @@ void openLineEntry(std::int32_t kind);
 void openPositionEntry(std::int32_t mode);
 void closeTextEntry();
 
-// Commit (90), cancel (91) or done (92) of a one-line box.
+// Commit (90), cancel (91) or done (92) of a one-line box. In a name box the typed text is one
+// name as it stands; one that is not added stays in the box, selected, and the status line and
+// the error sound say so.
 void commitTextEntry(CommandId id);
 // Commit or cancel of the position box; with a one-line box open, its commit or cancel.
 void commitPositionEntry(bool commit);
@@ -52,7 +54,9 @@ void commitPositionEntry(bool commit);
 // position box; every other id is ignored.
 void runTextEntryCommand(CommandId id);
 
-// Adds the names of a list (split at tab, line breaks, commas and semicolons); the number added.
+// Adds the names of a pasted list (split at tab, line breaks, commas and semicolons), skipping
+// those already there in any letter case; the number added. The organiser's status line reports
+// how many went in of how many, with the error sound when one was left out.
 std::int32_t addEnteredNames(std::int32_t kind, std::u16string_view text);
 // What one committed entry does.
 void runTextEntryAction(std::int32_t kind, std::u16string_view text);

@@ -12,6 +12,7 @@
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/text_entry.h"
+#include "tournament/tourney_state.h"
 
 namespace {
 constexpr std::uint32_t panelFill = 0x121619;
@@ -19,6 +20,7 @@ constexpr std::uint32_t fieldFill = 0x15151D;
 constexpr float buttonFontSize = 16;
 constexpr float titleSize = 22;
 constexpr std::size_t shownNamesLimit = 6;
+constexpr std::uint32_t warningRed = 0xFF5140;
 
 
 void drawPositionPrompt()
@@ -54,6 +56,10 @@ void drawLinePrompt(const LinePrompt& prompt)
         drawText(prompt.hint, 326, 356, 608, 48, 13, creamText, AlignNear, false, true, false);
         if (!enteredNames.empty())
             drawText(addedNamesLine(enteredNames), 326, 410, 608, 40, 14, greenAccent, AlignNear, true, true, false);
+        // The organiser's status line lies under the dimmed scene: its names report shows here.
+        if (namesReportShown(static_cast<std::int64_t>(tickCount())))
+            drawText(namesAddedText(namesAdded, namesOffered), 326, 452, 608, 40, 14,
+                     namesAdded < namesOffered ? warningRed : greenAccent, AlignNear, true, false, false);
     }
     if (!prompt.addLabel.empty()) {
         drawButton(textEntryCommit, prompt.addLabel, 326, 500, 196, 50, true, buttonFontSize);
@@ -75,6 +81,19 @@ std::u16string addedNamesLine(const std::vector<std::u16string>& names)
         line += names[i];
     }
     return line;
+}
+
+std::u16string namesAddedText(std::int32_t added, std::int32_t offered)
+{
+    std::u16string text = added < offered ? u"⚠  " : u"✓  ";
+    text += miscText(84) + u" " + utf8ToWide(std::to_string(added));
+    if (added < offered) text += u" / " + utf8ToWide(std::to_string(offered));
+    return text;
+}
+
+bool namesReportShown(std::int64_t now)
+{
+    return tourneyStatusMessage == namesAddedStatus && now - static_cast<std::int64_t>(tourneyStatusTime) <= tourneyStatusShownMs;
 }
 
 void drawTextEntryPrompt()

@@ -137,6 +137,15 @@ void leftDown(PointerState& pointer, int clicks, std::uint64_t now)
         pointer.editorDragMoved = 0;
     }
     const CommandId id = hitTest(pointer.pointerX, pointer.pointerY);
+    if (clicks <= 1) {
+        pointer.gestureCommand = id;
+        pointer.gestureX = pointer.pointerX;
+        pointer.gestureY = pointer.pointerY;
+    } else if (hitTest(pointer.gestureX, pointer.gestureY) != pointer.gestureCommand) {
+        // The first click changed what lies there (a list re-sorted, a page turned): the second
+        // would land on something the user never aimed at.
+        return;
+    }
     if (isSliderCommand(id)) {
         pointer.activeSlider = id;
         captureMouse(pointer);
@@ -556,7 +565,9 @@ void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
     using Kind = platform::WindowEventKind;
     PointerState& pointer = windowPointer;
     switch (event.kind) {
-    case Kind::Quit: quitRequested = 1; break;
+    // Every way of closing asks the same: the close button, the window manager, a signal, and
+    // the quit the window system sends after the last window's close.
+    case Kind::Quit:
     case Kind::Close:
         if (onCloseRequested()) quitRequested = 1;
         break;

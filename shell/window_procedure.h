@@ -52,6 +52,12 @@ struct PointerState {
     float editorPressPoint[2] = {0, 0};
     std::uint8_t editorDragMoved = 0;
     std::int64_t spectatorMouseTick = 0; // the last move over the spectator display
+    // The single press that began the current click gesture: the command under it (-1 none) and
+    // where, in canvas units. A later press of the same double click runs its command only while
+    // that spot still holds that command: a click aims at what was there when the gesture began.
+    std::int32_t gestureCommand = -1;
+    std::int32_t gestureX = 0;
+    std::int32_t gestureY = 0;
 };
 extern PointerState windowPointer;
 
@@ -90,7 +96,8 @@ enum class DropAction : std::int32_t { Ignore = 0, OpenTournament = 1, ImportGam
 DropAction dropAction(const std::string& name, bool linkGameShown, bool loadPending);
 void onFileDropped(const std::string& name);
 
-// Close button: true when the window is to be destroyed.
+// Any request to close (the close button, the window manager, a signal): true when the window
+// is to be destroyed; false while the leave dialog asks.
 bool onCloseRequested();
 
 // The work of a due timer, animationTimer or pollTimer.

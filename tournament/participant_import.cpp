@@ -4,6 +4,7 @@
 
 #include "core/text_util.h"
 #include "platform/files.h"
+#include "tournament/tourney_roster.h"
 #include "tournament/tourney_state.h"
 #include "tournament/tourney_text.h"
 
@@ -38,10 +39,17 @@ std::int32_t teamNamed(const std::u16string& name)
     return static_cast<std::int32_t>(teams.size()) - 1;
 }
 
-void addParticipant(const std::vector<std::string>& cells)
+// Adds the line's player unless the roster is full or already has the name; counts the names
+// offered and added.
+void addParticipant(const std::vector<std::string>& cells, ParticipantImport& report)
 {
     const std::u16string name = participantName(cells.front());
     if (name.empty() || name == u"Name" || name == u"name") return;
+    ++report.offered;
+    if (currentTourney.players.size() >= static_cast<std::size_t>(maxPlayers) ||
+        rosterHasPlayerNamed(currentTourney, name))
+        return;
+    ++report.added;
     TourneyPlayer player;
     player.name = name;
     if (cells.size() >= 2) {
@@ -74,29 +82,42 @@ std::vector<std::string> participantCells(std::string_view line)
     return cells;
 }
 
-std::int32_t importParticipantsText(std::string_view text)
+ParticipantImport readParticipantList(std::string_view text)
 {
-    if (currentTourney.started || text.size() > maxParticipantFileBytes) return 0;
-    const std::size_t before = currentTourney.players.size();
+    ParticipantImport report;
+    if (currentTourney.started || text.size() > maxParticipantFileBytes) {
+        report.refused = true;
+        return report;
+    }
     if (text.starts_with(utf8ByteOrderMark)) text.remove_prefix(utf8ByteOrderMark.size());
-    while (!text.empty() && currentTourney.players.size() < static_cast<std::size_t>(maxPlayers)) {
+    // Past the roster's limit the lines are still read, only to count what could not be added.
+    while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
-        addParticipant(participantCells(line));
+        addParticipant(participantCells(line), report);
     }
     currentTourney.revision += 1;
     journalAndPublish();
-    return static_cast<std::int32_t>(currentTourney.players.size() - before);
+    return report;
+}
+
+ParticipantImport readParticipantFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (currentTourney.started || error || size > maxParticipantFileBytes) return ParticipantImport{.refused = true};
+    // A file that cannot be read adds nobody; the revision still rises.
+    return readParticipantList(platform::readRegularFile(path).value_or(std::string{}));
+}
+
+std::int32_t importParticipantsText(std::string_view text)
+{
+    return readParticipantList(text).added;
 }
 
 std::int32_t importParticipantsCsv(const std::filesystem::path& path)
 {
-    if (currentTourney.started) return 0;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > maxParticipantFileBytes) return 0;
-    // A file that cannot be read adds nobody; the revision still rises.
-    return importParticipantsText(platform::readRegularFile(path).value_or(std::string{}));
+    return readParticipantFile(path).added;
 }

@@ -17,7 +17,7 @@ bool revertEntry(Tourney& copy, const TourneyLogEntry& entry)
     case LogKind::Result: {
         TourneyGame& game = copy.games[index];
         if (game.live) return false;
-        game.result = static_cast<TourneyResult>(entry.oldValue);
+        storeResult(game, static_cast<TourneyResult>(entry.oldValue));
         game.revision += 1;
         return true;
     }
@@ -59,6 +59,13 @@ void showTourneyStatus(std::int32_t message)
 {
     tourneyStatusMessage = message;
     tourneyStatusTime = tickCount();
+}
+
+void showNamesAdded(std::int32_t added, std::int32_t offered)
+{
+    namesAdded = added;
+    namesOffered = offered;
+    showTourneyStatus(namesAddedStatus);
 }
 
 void appendLogEntry(Tourney& tourney, const TourneyLogEntry& entry)

@@ -14,6 +14,8 @@ inline constexpr std::int32_t knockoutNeedsWinnerStatus = 41; // a draw entered 
 
 // Sets the organiser's status line to a tournamentText id, timed from now.
 void showTourneyStatus(std::int32_t message);
+// Sets it to the report of names added to the roster of those offered, timed from now.
+void showNamesAdded(std::int32_t added, std::int32_t offered);
 
 // Sets a flag to 1 when it is 0, else to 0.
 inline void flipFlag(std::uint8_t& flag)

@@ -95,9 +95,13 @@ void tourneyFileDialogClosed(const std::filesystem::path& path)
     case TourneyFileAction::SaveTemplate:
         exportSound(saveTourneyFile(path, *action == TourneyFileAction::SaveTemplate));
         break;
-    case TourneyFileAction::ImportParticipants:
-        importParticipantsCsv(path); // the count is not shown
+    case TourneyFileAction::ImportParticipants: {
+        // The status line says how many were added; names left out are the error sound's.
+        const ParticipantImport report = readParticipantFile(path);
+        showNamesAdded(report.added, report.offered);
+        if (report.refused || report.added < report.offered) playSound(soundError);
         break;
+    }
     case TourneyFileAction::ExportCsv:
         exportSound(exportResultsCsv(path));
         break;

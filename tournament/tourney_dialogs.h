@@ -33,5 +33,6 @@ bool runTourneyFileCommand(TourneyFileAction action);
 bool tourneyFileDialogPending();
 // The chooser closed with this path (empty when cancelled). Opening a file or starting a journal
 // that fails sets the status line and plays the error sound; a save or an export plays the
-// saved-file sound, or the error sound when it failed.
+// saved-file sound, or the error sound when it failed; an import reports how many players it
+// added on the status line, with the error sound when it left names out or read nothing.
 void tourneyFileDialogClosed(const std::filesystem::path& path);

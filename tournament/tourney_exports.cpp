@@ -15,7 +15,7 @@ constexpr std::string_view csvHeader = "round,table,board,white,black,result\n";
 constexpr int tournamentWordText = 21;
 constexpr int roundText = 28;
 constexpr int tableText = 29;
-constexpr int pointsText = 31;
+constexpr int pointsWordText = 31;
 constexpr int pairingsText = 66;
 constexpr int nameText = 70;
 // tournamentText id.
@@ -29,6 +29,13 @@ constexpr std::string_view htmlStyle =
     "</title><style>body{font:14px sans-serif}table{border-collapse:collapse;margin:8px 0}"
     "td,th{border:1px solid #444;padding:3px 8px}.sheet{page-break-before:always}</style>";
 
+// The player's name as entered, without the screen's marks for AI players and withdrawals.
+std::u16string plainName(std::int32_t player)
+{
+    if (player < 0 || static_cast<std::size_t>(player) >= currentTourney.players.size()) return playerLabel(player);
+    return currentTourney.players[static_cast<std::size_t>(player)].name;
+}
+
 bool startsAFormula(char first)
 {
     return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
@@ -39,11 +46,11 @@ void appendStandings(std::string& out)
     const std::int32_t groups = groupCount(currentTourney);
     for (std::int32_t g = 0; g < groups; ++g) {
         out += "<h2>" + htmlEscape(groupLabel(g)) + "</h2><table><tr><th>#<th>" + htmlEscape(practiceText(nameText)) +
-               "<th>" + htmlEscape(practiceText(pointsText)) + "<th>W<th>D<th>L</tr>";
+               "<th>" + htmlEscape(practiceText(pointsWordText)) + "<th>W<th>D<th>L</tr>";
         int place = 1;
         for (const StandingsRow& row : poolRows(currentTourney, currentResolved, g)) {
             out += "<tr><td>" + std::to_string(place++) + "<td>" + htmlEscape(entrantLabel(row.entrant)) + "<td>" +
-                   htmlEscape(halfPointText(row.points)) + "<td>" + std::to_string(row.wins) + "<td>" +
+                   htmlEscape(pointsText(row.points)) + "<td>" + std::to_string(row.wins) + "<td>" +
                    std::to_string(row.draws) + "<td>" + std::to_string(row.losses) + "</tr>";
         }
         out += "</table>";
@@ -105,10 +112,10 @@ std::string resultsCsvText()
         const TourneyGame& game = currentTourney.games[i];
         if (game.bout < 0) continue;
         const TourneyResult result = effectiveResult(currentTourney, static_cast<std::int32_t>(i));
-        // The result goes through csvField too: "+ / −" would start a formula.
+        // The result is the program's own token, as it stands; the formula guard is for names.
         out += csvField(boutCaption(game.bout)) + "," + std::to_string(game.table) + "," +
-               std::to_string(game.board + 1) + "," + csvField(playerLabel(game.white)) + "," +
-               csvField(playerLabel(game.black)) + "," + csvField(resultText(result)) + "\n";
+               std::to_string(game.board + 1) + "," + csvField(plainName(game.white)) + "," +
+               csvField(plainName(game.black)) + "," + toUtf8(resultText(result)) + "\n";
     }
     return out;
 }

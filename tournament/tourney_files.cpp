@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "tournament/tourney_hooks.h"
 #include "tournament/tourney_state.h"
+#include "tournament/tourney_tables.h"
 #include "tournament/tourney_text.h"
 
 std::uint32_t savedRevision = 0;
@@ -86,6 +87,9 @@ bool openTourneyFile(const std::filesystem::path& path)
     currentTourney = std::move(opened);
     currentResolved.revision = -1;
     ensureResolved();
+    // Numbered as a commit numbers them: a game waiting without a table is never played by the
+    // AI chain, and no later commit may come.
+    assignTables(currentTourney);
     journalAndPublish();
     savedRevision = currentTourney.revision;
     return true;

@@ -132,12 +132,15 @@ std::u16string boutCaption(std::int32_t bout)
     return std::u16string(noneMark);
 }
 
-std::u16string halfPointText(float score)
+std::u16string pointsText(float score)
 {
-    // The 0.01 allowance takes 1.4999 for 1½.
-    const auto halves = static_cast<std::int64_t>(std::floor(2.0 * static_cast<double>(score) + 0.01));
-    std::u16string text = decimal(halves / 2);
-    if (halves % 2 != 0) text += u'\u00BD';
+    static constexpr char16_t quarterGlyphs[] = {u'\0', u'\u00BC', u'\u00BD', u'\u00BE'};
+    // The 0.02 allowance takes 1.4999 for 1½ and 2.7499 for 2¾.
+    const auto quarters = static_cast<std::int64_t>(std::floor(4.0 * static_cast<double>(score) + 0.02));
+    const std::int64_t whole = quarters / 4;
+    const std::int64_t rest = quarters % 4;
+    std::u16string text = whole != 0 || rest == 0 ? decimal(whole) : std::u16string();
+    if (rest != 0) text += quarterGlyphs[rest];
     return text;
 }
 

@@ -18,8 +18,9 @@ std::u16string entrantLabel(std::int32_t entrant);
 std::u16string groupLabel(std::int32_t group);
 // "Group B · Round 3", "Semifinal", "Upper bracket · Final", "Lower final", ...
 std::u16string boutCaption(std::int32_t bout);
-// Whole points, then "½" for an odd half: 2.5 reads "2½", 0.5 "0½".
-std::u16string halfPointText(float score);
+// Whole points, then the quarter they pass by: 2.5 reads "2½", 2.75 "2¾", 1.25 "1¼"; below one
+// the fraction stands alone ("½", "¾"). Sonneborn–Berger comes in quarters when a draw is ½.
+std::u16string pointsText(float score);
 std::u16string resultText(TourneyResult result);
 // Board points of sides A and B over the bout's games, absences included.
 std::pair<float, float> boutScore(std::int32_t bout);

@@ -5,6 +5,7 @@
 
 #include "tournament/tourney_commit.h"
 #include "tournament/tourney_state.h"
+#include "tournament/tourney_tables.h"
 
 namespace {
 bool inRange(std::int32_t index, std::size_t size)
@@ -60,7 +61,7 @@ RecordStatus recordResult(std::int32_t game, std::int32_t result, std::int64_t e
     Tourney copy = currentTourney;
     appendLogEntry(copy, {LogKind::Result, game, static_cast<std::int32_t>(stored.result), result});
     TourneyGame& edited = copy.games[static_cast<std::size_t>(game)];
-    edited.result = entered;
+    storeResult(edited, entered);
     edited.live = 0;
     edited.revision += 1;
     return commitTourneyOrShowStatus(std::move(copy)) ? RecordStatus::Recorded : RecordStatus::CommitRefused;

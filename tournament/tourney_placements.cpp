@@ -1,5 +1,7 @@
 #include "tournament/tourney_placements.h"
 
+#include <algorithm>
+
 #include "tournament/tourney_state.h"
 
 namespace {
@@ -72,6 +74,13 @@ std::vector<Placement> finalPlacements(const Tourney& tourney, const Resolved& r
     return places;
 }
 
+bool tourneyFinished(const Tourney& tourney, const Resolved& resolved)
+{
+    if (championEntrant(tourney, resolved) < 0) return false;
+    return std::none_of(resolved.outcomes.begin(), resolved.outcomes.end(),
+                        [](BoutOutcome outcome) { return outcome == BoutOutcome::Pending; });
+}
+
 std::int32_t championEntrant()
 {
     ensureResolved();
@@ -82,4 +91,10 @@ std::vector<Placement> finalPlacements()
 {
     ensureResolved();
     return finalPlacements(currentTourney, currentResolved);
+}
+
+bool tourneyFinished()
+{
+    ensureResolved();
+    return tourneyFinished(currentTourney, currentResolved);
 }

@@ -19,6 +19,11 @@ std::int32_t championEntrant(const Tourney& tourney, const Resolved& resolved);
 // Place 1 first; empty while there is no champion. Byes never take a place.
 std::vector<Placement> finalPlacements(const Tourney& tourney, const Resolved& resolved);
 
+// The event is over: its champion is known and no bout waits to be played (a third-place match
+// can follow the final).
+bool tourneyFinished(const Tourney& tourney, const Resolved& resolved);
+
 // The same on currentTourney, resolved first.
 std::int32_t championEntrant();
 std::vector<Placement> finalPlacements();
+bool tourneyFinished();

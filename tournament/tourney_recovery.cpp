@@ -7,6 +7,7 @@
 #include "tournament/tourney_journal.h"
 #include "tournament/tourney_operations.h"
 #include "tournament/tourney_state.h"
+#include "tournament/tourney_tables.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ bool recoverFromJournal(const std::filesystem::path& path)
     currentTourney = journal.tourney;
     currentResolved.revision = -1;
     ensureResolved();
+    assignTables(currentTourney);
 
     // Copied first: entering a result rewrites the journal's own list.
     const std::map<std::int32_t, LiveGame> finished = journal.savedGames;

@@ -45,7 +45,48 @@ std::u16string teamLetters(std::int32_t index)
     }
     return letters;
 }
+
+// One letter in lower case, for the alphabets with cases of the program's languages: Latin
+// (with its accented letters), Greek and Cyrillic. Other characters stay as they are.
+char16_t lowerCase(char16_t c)
+{
+    if ((c >= u'A' && c <= u'Z') || (c >= u'\u00C0' && c <= u'\u00DE' && c != u'\u00D7') ||
+        (c >= u'\u0391' && c <= u'\u03AB' && c != u'\u03A2') || (c >= u'\u0410' && c <= u'\u042F'))
+        return static_cast<char16_t>(c + 0x20);
+    if (c >= u'\u0400' && c <= u'\u040F') return static_cast<char16_t>(c + 0x50);
+    if (c == u'\u0178') return u'\u00FF';
+    // Latin Extended-A pairs an upper-case letter at an even code with its lower case after it,
+    // except between U+0138 and U+0148, and from U+0179 on, where the pairs start at odd codes.
+    if (c >= u'\u0100' && c <= u'\u017E' && c != u'\u0130' && c != u'\u0138' && c != u'\u0149') {
+        const bool oddPairs = (c >= u'\u0139' && c <= u'\u0148') || c >= u'\u0179';
+        if ((c % 2 == 1) == oddPairs) return static_cast<char16_t>(c + 1);
+    }
+    return c;
+}
+
+bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return lowerCase(x) == lowerCase(y); });
+}
+
+template <typename Entries> bool hasNamed(const Entries& entries, std::u16string_view name)
+{
+    const std::u16string stored = cleanName(name, maxNameChars);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const auto& entry) { return sameNameIgnoringCase(entry.name, stored); });
+}
 } // namespace
+
+bool rosterHasPlayerNamed(const Tourney& tourney, std::u16string_view name)
+{
+    return hasNamed(tourney.players, name);
+}
+
+bool rosterHasTeamNamed(const Tourney& tourney, std::u16string_view name)
+{
+    return hasNamed(tourney.teams, name);
+}
 
 void addPlayer(std::u16string_view name)
 {

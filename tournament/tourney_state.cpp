@@ -8,6 +8,8 @@ SetupCode tourneySetupStatus = SetupCode::Ready;
 std::int32_t tourneyStatusMessage = noTourneyStatus;
 std::uint64_t tourneyStatusTime = 0;
 std::int32_t tourneyConflictBout = -1;
+std::int32_t namesAdded = 0;
+std::int32_t namesOffered = 0;
 std::filesystem::path journalPath;
 
 void ensureResolved()

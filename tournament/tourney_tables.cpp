@@ -47,6 +47,12 @@ std::vector<std::int32_t> playableGames(const Tourney& tourney, bool tabled)
     }
     return games;
 }
+
+std::int32_t boutScheduleKey(const Tourney& tourney, std::int32_t bout)
+{
+    const Bout& b = tourney.bouts[static_cast<std::size_t>(bout)];
+    return stageWeight(b.stage) + bout * boutKeyStride + b.round * roundKeyStride;
+}
 } // namespace
 
 std::int32_t gameScheduleKey(const Tourney& tourney, std::int32_t game)
@@ -54,7 +60,12 @@ std::int32_t gameScheduleKey(const Tourney& tourney, std::int32_t game)
     const TourneyGame& g = tourney.games[static_cast<std::size_t>(game)];
     if (g.bout < 0) return g.board; // detached games are never scheduled
     const Bout& bout = tourney.bouts[static_cast<std::size_t>(g.bout)];
-    return stageWeight(bout.stage) + g.bout * boutKeyStride + bout.round * roundKeyStride + g.board;
+    // The third-place match is played before the final, as clubs play them: its boards take the
+    // keys just below the final's.
+    if (bout.stage == BoutStage::ThirdPlace && tourney.final >= 0 &&
+        static_cast<std::size_t>(tourney.final) < tourney.bouts.size())
+        return boutScheduleKey(tourney, tourney.final) - boutKeyStride + g.board;
+    return boutScheduleKey(tourney, g.bout) + g.board;
 }
 
 bool isGamePlayable(const Tourney& tourney, std::int32_t game)
@@ -62,6 +73,12 @@ bool isGamePlayable(const Tourney& tourney, std::int32_t game)
     const TourneyGame& g = tourney.games[static_cast<std::size_t>(game)];
     return g.bout >= 0 && g.result == TourneyResult::None && !seatAbsent(tourney, game, 0) &&
            !seatAbsent(tourney, game, 1);
+}
+
+void storeResult(TourneyGame& game, TourneyResult result)
+{
+    game.result = result;
+    if (result == TourneyResult::None) game.table = 0;
 }
 
 void assignTables(Tourney& tourney)
@@ -72,8 +89,10 @@ void assignTables(Tourney& tourney)
     for (std::size_t i = 0; i < tourney.games.size(); ++i) {
         TourneyGame& game = tourney.games[i];
         if (!isGamePlayable(tourney, static_cast<std::int32_t>(i))) {
+            // A finished game keeps the table it was played at, which is free again.
+            if (game.result == TourneyResult::None) game.table = 0;
+        } else if (game.table < 1 || inUse[static_cast<std::size_t>(game.table)]) {
             game.table = 0;
-        } else if (game.table < 1) {
             waiting.push_back(static_cast<std::int32_t>(i));
         } else {
             assert(game.table <= maxTables);

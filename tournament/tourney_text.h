@@ -10,9 +10,13 @@
 
 #include "tournament/tourney_model.h"
 
-// The header line: this word, a blank and the version.
+// The header line: this word, a blank and the version, then the word "lines" and how many
+// lines follow. Readers of the version ignore the rest of the header line, so the count costs
+// them nothing; this reader refuses a text that declares it and holds another number of lines
+// or does not end with LF: a file or a transfer cut short.
 inline constexpr std::string_view tourneyTextMagic = "tovrin-tournament";
 inline constexpr std::int32_t tourneyTextVersion = 2;
+inline constexpr std::string_view tourneyLineCountWord = "lines";
 
 // What a reader takes at most: the whole text, one line, and the lines after the header.
 inline constexpr std::size_t maxTourneyTextBytes = 4'000'000;
@@ -29,7 +33,9 @@ std::string writeTourney(const Tourney& tourney, bool publicText, bool templateT
 
 // Strict: an unknown line, a missing or malformed field, a number out of its range or a broken
 // cross-reference refuses the whole text and leaves target untouched. On true target holds the
-// parsed tournament, resolved, with revision 0 (the caller sets it).
+// parsed tournament, resolved, with revision 0 (the caller sets it). A text without the line
+// count (written before it existed) must hold together by what it declares instead: resolving
+// it changes nothing, and its undo log ends in the state the text holds.
 bool readTourney(std::string_view text, Tourney& target);
 
 // The rest of a line as a name: at most 4 x maximum bytes of it, from UTF-8, cleaned to maximum.

@@ -1,8 +1,11 @@
 #include "tournament/tourney_text.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/live_game.h"
 #include "core/text_util.h"
@@ -16,6 +19,8 @@ constexpr std::int64_t anyInt32High = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t lowestSource = groupPlaceSource(maxGroups - 1, groupPlaceStride - 1);
 // The custom preset is the user's own clock, not an event's.
 constexpr std::int32_t maxTourneyTimeControl = customTimePreset - 1;
+// No log entry names this game, seat or bout.
+constexpr std::int32_t noEntry = std::numeric_limits<std::int32_t>::min();
 
 // The fields of one line after its keyword, each after a single space.
 struct FieldReader {
@@ -326,19 +331,78 @@ std::string_view nextLine(std::string_view& text)
     return line;
 }
 
+// The line count the header declares after the version, -1 when it declares none (a text
+// written before the count existed). Other words there are left for later versions.
+std::int64_t declaredLineCount(FieldReader& header)
+{
+    if (!header.more || header.word() != tourneyLineCountWord) return -1;
+    return header.number(0, maxTourneyTextLines);
+}
+
+// The newest entry of each kind and index (substitutions: and seat) holds the state the text
+// holds, and while the log has never been trimmed a result or a decision has its entry. A text
+// cut inside its log, or just before it, loses the newest entries, whose changes the games and
+// bouts still show. Public texts carry no log and are not judged by one.
+void checkLogMatchesState(const Tourney& t)
+{
+    if (t.log.empty()) return;
+    std::vector<std::int32_t> result(t.games.size(), noEntry);
+    std::vector<std::array<std::int32_t, 2>> seat(t.games.size(), {noEntry, noEntry});
+    std::vector<std::int32_t> decision(t.bouts.size(), noEntry);
+    std::vector<std::uint8_t> playerFlips(t.players.size(), 0);
+    std::vector<std::uint8_t> teamFlips(t.teams.size(), 0);
+    for (const TourneyLogEntry& entry : t.log) {
+        const auto i = static_cast<std::size_t>(entry.index);
+        switch (entry.kind) {
+        case LogKind::Result: result[i] = entry.newValue; break;
+        case LogKind::PlayerWithdrawn: playerFlips[i] = playerFlips[i] == 0 ? 1 : 0; break;
+        case LogKind::Substitution: {
+            const SubstitutionSeat entered = decodeSubstitution(entry.newValue);
+            seat[i][static_cast<std::size_t>(entered.side)] = entered.player;
+            break;
+        }
+        case LogKind::DualDecision: decision[i] = entry.newValue; break;
+        case LogKind::TeamWithdrawn: teamFlips[i] = teamFlips[i] == 0 ? 1 : 0; break;
+        }
+    }
+    // A full log drops its oldest entries, and with them what early changes were.
+    const bool whole = t.log.size() < static_cast<std::size_t>(maxLogEntries);
+    for (std::size_t g = 0; g < t.games.size(); ++g) {
+        const TourneyGame& game = t.games[g];
+        const auto stored = static_cast<std::int32_t>(game.result);
+        requireValid(result[g] == noEntry ? !whole || stored < 0 : result[g] == stored);
+        for (int side = 0; side < 2; ++side)
+            requireValid(seat[g][static_cast<std::size_t>(side)] == noEntry ||
+                         seat[g][static_cast<std::size_t>(side)] == seatPlayer(game, side));
+    }
+    for (std::size_t b = 0; b < t.bouts.size(); ++b)
+        requireValid(decision[b] == noEntry ? !whole || t.bouts[b].decision < 0 : decision[b] == t.bouts[b].decision);
+    if (!whole) return;
+    for (std::size_t p = 0; p < t.players.size(); ++p) requireValid(playerFlips[p] == (t.players[p].withdrawn != 0 ? 1 : 0));
+    for (std::size_t team = 0; team < t.teams.size(); ++team)
+        requireValid(teamFlips[team] == (t.teams[team].withdrawn != 0 ? 1 : 0));
+}
+
 Tourney parseTourney(std::string_view text)
 {
     FieldReader header{nextLine(text), true};
     requireValid(header.word() == tourneyTextMagic);
-    header.number(tourneyTextVersion, tourneyTextVersion); // the rest of the header line is ignored
+    header.number(tourneyTextVersion, tourneyTextVersion);
+    const std::int64_t declaredLines = declaredLineCount(header);
+    // Its last line must be whole: a cut inside a name or a number leaves a line that reads.
+    requireValid(declaredLines < 0 || text.empty() || text.ends_with('\n'));
 
     ParseState state;
     std::size_t lines = 0;
+    std::int64_t recordLines = 0;
     while (!text.empty()) {
         const std::string_view line = nextLine(text);
         requireValid(++lines <= maxTourneyTextLines && line.size() <= maxTourneyLineBytes);
-        if (!line.empty()) readLine(state, line);
+        if (line.empty()) continue;
+        readLine(state, line);
+        ++recordLines;
     }
+    requireValid(declaredLines < 0 || recordLines == declaredLines);
     requireValid(state.settingsRead);
     Tourney& t = state.tourney;
     checkCrossReferences(t);
@@ -346,9 +410,18 @@ Tourney parseTourney(std::string_view text)
     checkBoutGames(t);
     checkLog(t);
     checkStart(t);
+    // Without the count, what the text declares must hold together: a text Tovrin wrote was
+    // resolved before it was written, so resolving it again makes and detaches no game; one that
+    // lost game lines gets them made afresh here, without their tables or results.
+    std::optional<Tourney> asWritten;
+    if (declaredLines < 0) {
+        checkLogMatchesState(t);
+        asWritten = t;
+    }
     Resolved resolution;
     resolve(t, resolution);
     requireValid(resolution.firstConflict < 0 && !pairsAnEntrantWithItself(resolution));
+    requireValid(!asWritten || *asWritten == t);
     return std::move(state.tourney);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "tournament/tourney_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 
@@ -87,12 +88,19 @@ void writeStages(std::string& out, const Tourney& t, bool publicText)
 
 std::string writeTourney(const Tourney& tourney, bool publicText, bool templateText)
 {
-    std::string out;
+    std::string body;
     // Room for the busiest lines, so that a large event is written without regrowing.
-    out.reserve(64 + 64 * (tourney.players.size() + tourney.bouts.size() + tourney.games.size()) + 24 * tourney.log.size());
-    appendLine(out, tourneyTextMagic, {tourneyTextVersion});
-    writeSettings(out, tourney, templateText);
-    writeRoster(out, tourney, templateText);
-    if (!templateText && tourney.started) writeStages(out, tourney, publicText);
+    body.reserve(64 * (tourney.players.size() + tourney.bouts.size() + tourney.games.size()) + 24 * tourney.log.size());
+    writeSettings(body, tourney, templateText);
+    writeRoster(body, tourney, templateText);
+    if (!templateText && tourney.started) writeStages(body, tourney, publicText);
+    // Every line ends in LF, so the lines are counted by them.
+    const auto lines = static_cast<std::int64_t>(std::count(body.begin(), body.end(), '\n'));
+    std::string out;
+    out.reserve(body.size() + 48);
+    appendFields(out, tourneyTextMagic, {tourneyTextVersion});
+    out += ' ';
+    appendLine(out, tourneyLineCountWord, {lines});
+    out += body;
     return out;
 }

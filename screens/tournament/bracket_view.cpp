@@ -68,6 +68,15 @@ std::vector<std::vector<std::int32_t>> sectionColumns(std::int32_t section)
 
 std::int32_t rowsPerPage(float h, float s) { return std::max(1, static_cast<std::int32_t>(h / (3.6F * s))); }
 
+// The columns' titles of the brackets sit above the slots, never under the first match box:
+// the slots of a tall first round share what is left of the height.
+constexpr float columnTitleRoom = 28;
+
+float slotsHeight(std::int32_t section, float h)
+{
+    return section == 3 ? h : std::max(0.0F, h - columnTitleRoom);
+}
+
 BracketPaging pagingFor(std::size_t firstColumn, float h, float s, std::int32_t page)
 {
     if (firstColumn == 0) return {};
@@ -107,8 +116,8 @@ void drawTreeSection(const BracketLayout& layout, std::int32_t section, float x,
 {
     if (section != 3)
         for (const BracketColumn& column : layout.columns)
-            drawText(boutCaption(column.firstBout), column.x, layout.titleTop, column.width - 12, 22, s - 1, goldText,
-                     AlignNear, true, false, false);
+            drawBoutCaption(column.firstBout, column.x, layout.titleTop, column.width - 12, 22, s - 1, goldText,
+                            AlignNear, true);
     std::size_t line = 0;
     for (const BracketBox& box : layout.boxes) {
         if (section == 3)
@@ -137,12 +146,13 @@ BracketLayout bracketLayout(std::int32_t section, float x, float y, float w, flo
     const float cw = std::min(w / count, 24 * s);
     const float left = x + (w - count * cw) / 2;
     const auto firstCount = static_cast<float>(columns[0].size());
-    const std::int32_t rows = rowsPerPage(h, s);
-    layout.paging = pagingFor(columns[0].size(), h, s, page);
+    const float hs = slotsHeight(section, h);
+    const std::int32_t rows = rowsPerPage(hs, s);
+    layout.paging = pagingFor(columns[0].size(), hs, s, page);
     const auto shown = static_cast<float>(std::min<std::size_t>(static_cast<std::size_t>(rows), columns[0].size()));
-    const float sh = std::min(h / shown, 6.5F * s);
-    layout.titleTop = y + std::max(0.0F, (h - shown * sh) / 2 - 30);
-    const float slotsTop = y + (h - shown * sh) / 2;
+    const float sh = std::min(hs / shown, 6.5F * s);
+    const float slotsTop = y + (h - hs) + (hs - shown * sh) / 2;
+    layout.titleTop = std::max(y, slotsTop - 30);
 
     // Right-middle point and column of every bout placed so far.
     struct Placed {
@@ -219,7 +229,7 @@ BracketPaging bracketPaging(std::int32_t section, float h, float textSize, std::
 {
     if (section == 0) return {};
     const std::vector<std::vector<std::int32_t>> columns = sectionColumns(section);
-    return columns.empty() ? BracketPaging{} : pagingFor(columns[0].size(), h, textSize, page);
+    return columns.empty() ? BracketPaging{} : pagingFor(columns[0].size(), slotsHeight(section, h), textSize, page);
 }
 
 void drawBracketSection(std::int32_t section, float x, float y, float w, float h, float s, std::int32_t page)
@@ -265,7 +275,7 @@ void drawMatchBox(std::int32_t bout, float x, float y, float w, float h, float s
             text = playerLabel(entrant);
         drawText(text, x + 10, rowY, duals ? w - 54 : w - 16, hh, s, colour, AlignNear, winner, false, false);
         if (duals && !theBout.games.empty())
-            drawText(halfPointText(i == 0 ? score.first : score.second), x + w - 44, rowY, 40, hh, s, colour, AlignFar,
+            drawText(pointsText(i == 0 ? score.first : score.second), x + w - 44, rowY, 40, hh, s, colour, AlignFar,
                      true, false, false);
     }
     drawLine(x + 6, y + hh, x + w - 6, y + hh, pendingLine, 1, 255);

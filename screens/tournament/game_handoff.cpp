@@ -107,7 +107,13 @@ bool organiserInFront()
 
 void startNextAiGame()
 {
-    for (const std::int32_t g : tabledGames()) {
+    // In schedule order, not by table: an earlier round first, the third-place match before the
+    // final, whichever table each sits at.
+    std::vector<std::int32_t> games = tabledGames();
+    std::stable_sort(games.begin(), games.end(), [](std::int32_t x, std::int32_t y) {
+        return gameScheduleKey(currentTourney, x) < gameScheduleKey(currentTourney, y);
+    });
+    for (const std::int32_t g : games) {
         const TourneyGame& game = currentTourney.games[static_cast<std::size_t>(g)];
         if (game.live != 0 || game.result != TourneyResult::None || aiLevelOf(game.white) == 0 ||
             aiLevelOf(game.black) == 0)

@@ -24,7 +24,7 @@ bool tournamentOpen()
 
 bool tournamentUnfinished()
 {
-    return currentTourney.started == 0 || championEntrant() < 0;
+    return currentTourney.started == 0 || !tourneyFinished();
 }
 
 bool tournamentHasUnsavedChanges()

@@ -16,6 +16,7 @@
 #include "shell/draw/chrome.h"
 #include "shell/draw/shapes.h"
 #include "shell/pending_hooks.h"
+#include "shell/text_entry_prompt.h"
 #include "tournament/tourney_journal.h"
 #include "tournament/tourney_labels.h"
 #include "tournament/tourney_placements.h"
@@ -98,11 +99,16 @@ void drawFrame()
 
 void drawToast(std::int64_t now)
 {
-    if (tourneyStatusMessage < 0 || now - static_cast<std::int64_t>(tourneyStatusTime) > toastMs) return;
+    if (tourneyStatusMessage == noTourneyStatus || now - static_cast<std::int64_t>(tourneyStatusTime) > toastMs) return;
     fillChamferedRect(36, 752, 1188, 34, 0x2A0E10, 245, 8);
-    std::u16string text = u"⚠  " + tournamentText(tourneyStatusMessage);
-    if (tourneyStatusMessage == conflictMessage && validBout(tourneyConflictBout))
-        text += u"  (" + boutCaption(tourneyConflictBout) + u")";
+    std::u16string text;
+    if (tourneyStatusMessage == namesAddedStatus) {
+        text = namesAddedText(namesAdded, namesOffered);
+    } else {
+        text = u"⚠  " + tournamentText(tourneyStatusMessage);
+        if (tourneyStatusMessage == conflictMessage && validBout(tourneyConflictBout))
+            text += u"  (" + boutCaption(tourneyConflictBout) + u")";
+    }
     drawText(text, 46, 752, 1170, 34, 13, creamText, AlignNear, true, false, false);
 }
 
@@ -130,7 +136,7 @@ std::u16string boutScoreLine(std::int32_t bout)
 {
     const EntrantPair pair = currentResolved.pairs[static_cast<std::size_t>(bout)];
     const std::pair<float, float> score = boutScore(bout);
-    return teamLabel(pair.first) + u"   " + halfPointText(score.first) + u" – " + halfPointText(score.second) +
+    return teamLabel(pair.first) + u"   " + pointsText(score.first) + u" – " + pointsText(score.second) +
            u"   " + teamLabel(pair.second);
 }
 
@@ -161,7 +167,7 @@ void drawOnDeckAndUpcoming()
         const TourneyGame& game = currentTourney.games[static_cast<std::size_t>(waiting[i])];
         drawText(playerLabel(game.white) + u"  —  " + playerLabel(game.black), 830, y, 250, 28, 15, creamText,
                  AlignNear, false, false, false);
-        drawText(boutCaption(game.bout), 1080, y, 140, 28, 12, dimText, AlignFar, false, false, false);
+        drawBoutCaption(game.bout, 1080, y, 140, 28, 12, dimText, AlignFar, false);
     }
     drawText(tournamentText(23), 830, 440, 380, 30, 17, goldText, AlignNear, true, false, false);
     y = 476;
@@ -174,7 +180,7 @@ void drawOnDeckAndUpcoming()
         if (outcomeOf(bout) != BoutOutcome::Pending || !open || bye) continue;
         drawText(entrantName(pair.first) + u"  —  " + entrantName(pair.second), 830, y, 250, 28, 14, dimText, AlignNear,
                  false, false, false);
-        drawText(boutCaption(bout), 1080, y, 140, 28, 12, dimText, AlignFar, false, false, false);
+        drawBoutCaption(bout, 1080, y, 140, 28, 12, dimText, AlignFar, false);
         any = true;
         y += 31;
     }
@@ -191,7 +197,7 @@ void drawRecentResults()
         const auto effective = static_cast<std::int32_t>(effectiveResult(currentTourney, finished[i]));
         drawText(playerLabel(game.white) + u"  " + resultSymbol(effective) + u"  " + playerLabel(game.black), 830, y,
                  300, 28, 14, creamText, AlignNear, false, false, false);
-        drawText(boutCaption(game.bout), 1130, y, 90, 28, 11, dimText, AlignFar, false, false, false);
+        drawBoutCaption(game.bout, 1130, y, 90, 28, 11, dimText, AlignFar, false);
     }
 }
 
@@ -202,7 +208,8 @@ void drawMatchesTab(std::int64_t now)
                  false, false);
         return;
     }
-    const std::int32_t champion = championEntrant();
+    // The event is over only when every bout is played: a third-place match may follow the final.
+    const std::int32_t champion = tourneyFinished() ? championEntrant() : -1;
     if (champion >= 0 && lastChampionSeen < 0) {
         resultFlashTick = now;
         resultFlashGame = championFlash;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/time_presets.h"
+#include "tournament/tourney_state.h"
 
 // Presentation state of the organiser screen (UI thread); the command handler changes it.
 extern std::int32_t tournamentListPage;   // player list, Matches list and bracket page
@@ -17,11 +18,11 @@ extern std::int32_t bracketSection;       // index into bracketSections()
 extern std::int32_t spectatorPageSeconds; // 0 off, 8, 15 or 30
 extern std::int32_t spectatorTextSize;    // 0..2
 extern std::uint8_t spectatorFormal;
-extern std::int32_t lastChampionSeen;     // championEntrant at the last paint of the Matches tab
+extern std::int32_t lastChampionSeen;     // the champion of a finished event at the last paint of the Matches tab
 extern std::int64_t knockoutDrawTick;     // a knockout game at the board ended drawn, 0 none
 extern std::uint8_t secondScreenOpen;     // the spectator display's second window is open
 
-inline constexpr std::int64_t toastMs = 5999;
+inline constexpr std::int64_t toastMs = tourneyStatusShownMs;
 inline constexpr std::int64_t bannerSweepMs = 700;
 // resultFlashGame while the win banner sweeps in.
 inline constexpr std::int32_t championFlash = -2;

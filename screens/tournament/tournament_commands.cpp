@@ -129,7 +129,12 @@ void addAiPlayer()
                                   [](const TourneyPlayer& p) { return p.aiLevel > 0; });
     const std::size_t before = currentTourney.players.size();
     addPlayer(u"Tovrin " + utf8ToWide(std::to_string(ai + 1)));
-    if (currentTourney.players.size() == before) return;
+    if (currentTourney.players.size() == before) {
+        // The roster is full: say so rather than doing nothing.
+        showNamesAdded(0, 1);
+        playSound(soundError);
+        return;
+    }
     currentTourney.players.back().aiLevel = newAiLevel;
     edited();
     journalAndPublish();
@@ -145,7 +150,9 @@ void changeBoards(std::int32_t delta)
 {
     Tourney copy = currentTourney;
     copy.boards = std::clamp(copy.boards + delta, 0, maxBoards);
-    for (TourneyGame& game : copy.games) game.table = 0;
+    // Games still to play are seated afresh; finished ones keep where they were played.
+    for (TourneyGame& game : copy.games)
+        if (game.result == TourneyResult::None) game.table = 0;
     commitTourney(std::move(copy));
 }
 
@@ -246,9 +253,21 @@ Ending teamCommand(std::int32_t t, std::int32_t k)
     return Ending::Journal;
 }
 
+bool boardGameRunning()
+{
+    return livePosition.result == GameResult::Running;
+}
+
+// The game is being played at the board: its result comes from the board when it ends, and a
+// card button must not overtake it (the hand-off would then drop the real result as stale).
+bool playingAtTheBoard(std::int32_t g)
+{
+    return g == matchSeats[seatEngineMatch] && boardGameRunning();
+}
+
 void resultCommand(std::int32_t g, std::int32_t k)
 {
-    if (validGameIndex(g)) {
+    if (validGameIndex(g) && !playingAtTheBoard(g)) {
         const auto current = static_cast<std::int32_t>(currentTourney.games[static_cast<std::size_t>(g)].result);
         if (recordResult(g, k == current ? -1 : k, -1, false) == RecordStatus::Recorded) {
             resultFlashTick = now();
@@ -260,17 +279,13 @@ void resultCommand(std::int32_t g, std::int32_t k)
 
 void forfeitChooserCommand(std::int32_t g)
 {
+    if (playingAtTheBoard(g)) return;
     forfeitChoiceGame = forfeitChoiceGame == g ? -1 : g;
     if (validGameIndex(g) &&
         static_cast<std::int32_t>(currentTourney.games[static_cast<std::size_t>(g)].result) >= 3) {
         recordResult(g, -1, -1, false);
         forfeitChoiceGame = -1;
     }
-}
-
-bool boardGameRunning()
-{
-    return livePosition.result == GameResult::Running;
 }
 
 void playMatchCommand(std::int32_t g)
@@ -317,7 +332,7 @@ Ending leaveDialogCommand(std::int32_t n)
     if (n == cancelLeaveLocal) {
         tournamentDialog = 0;
         leaveAfterSave = 0;
-        return Ending::Nothing;
+        return Ending::Repaint; // the dialog goes in the same frame
     }
     if (n == discardTourneyLocal) {
         finishLeaving();
@@ -341,16 +356,17 @@ Ending fixedCommand(std::int32_t n)
         if (screenState == ScreenState::Spectator && !fullscreenOn) toggleFullscreen();
         return Ending::Repaint;
     case newTourneyLocal:
+        // A dialog a command opens shows in the same frame, not at the pointer's next move.
         if (tournamentHasUnsavedChanges()) {
             tournamentDialog = 1;
-            return Ending::Nothing;
+            return Ending::Repaint;
         }
         newTournament();
         return Ending::Repaint;
     case openTourneyLocal:
         if (tournamentHasUnsavedChanges()) {
             tournamentDialog = 2;
-            return Ending::Nothing;
+            return Ending::Repaint;
         }
         runTourneyFileCommand(TourneyFileAction::Open);
         return Ending::Repaint;

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::uint32_t goldText = 0xFFC377;
 constexpr std::uint32_t linkBlue = 0x1870C0;
+// Between a caption's section and its stage ("Upper bracket · Semifinal").
+constexpr std::u16string_view captionSeparator = u" · ";
 
 // Text ids.
 constexpr int drawUiText = 13;
@@ -211,6 +213,27 @@ void drawGameRow(std::int32_t g, float x, float y, float w, bool interactive, fl
              true, false, false);
 }
 
+std::u16string fittedBoutCaption(std::int32_t bout, float w, float h, bool bold)
+{
+    // The height two lines of the smallest text take.
+    constexpr float twoLinesHeight = 2.4F * smallestFittedSize;
+    const std::u16string caption = boutCaption(bout);
+    const std::size_t cut = caption.find(captionSeparator);
+    if (cut == std::u16string::npos || textFits(caption, w, smallestFittedSize, bold)) return caption;
+    const std::u16string section = caption.substr(0, cut);
+    const std::u16string stage = caption.substr(cut + captionSeparator.size());
+    if (h >= twoLinesHeight && textFits(section, w, smallestFittedSize, bold) && textFits(stage, w, smallestFittedSize, bold))
+        return section + u"\n" + stage;
+    return stage;
+}
+
+void drawBoutCaption(std::int32_t bout, float x, float y, float w, float h, float size, std::uint32_t colour,
+                     int alignment, bool bold)
+{
+    const std::u16string text = fittedBoutCaption(bout, w, h, bold);
+    drawText(text, x, y, w, h, size, colour, alignment, bold, text.find(u'\n') != std::u16string::npos, false);
+}
+
 void drawGroupTable(std::int32_t group, std::int32_t maxRows, float x, float y, float w, float s)
 {
     ensureResolved();
@@ -242,9 +265,9 @@ void drawGroupTable(std::int32_t group, std::int32_t maxRows, float x, float y, 
             name += duals ? teamLabel(row.entrant) : playerLabel(row.entrant);
         drawText(name, x, top, 0.46F * w, 1.6F * s, s, advances ? greenAccent : creamText, AlignNear, advances, false,
                  false);
-        drawText(halfPointText(row.points), x + 0.46F * w, top, 0.19F * w, 1.6F * s, s, greenAccent, AlignFar, true,
+        drawText(pointsText(row.points), x + 0.46F * w, top, 0.19F * w, 1.6F * s, s, greenAccent, AlignFar, true,
                  false, false);
-        drawText(halfPointText(duals ? row.boardPoints : row.sonnebornBerger), x + 0.65F * w, top, 0.17F * w, 1.6F * s,
+        drawText(pointsText(duals ? row.boardPoints : row.sonnebornBerger), x + 0.65F * w, top, 0.17F * w, 1.6F * s,
                  s, dimText, AlignFar, false, false, false);
         const std::string wdl = std::to_string(row.wins) + "-" + std::to_string(row.draws) + "-" +
                                 std::to_string(row.losses);

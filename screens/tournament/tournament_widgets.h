@@ -46,3 +46,12 @@ float resultFlashWidth(std::int32_t game, std::int64_t now);
 std::uint32_t teamColour(std::int32_t colour);
 // The result symbol of an effective result: "·" for none, "1 – 0", "½ – ½", ... "− / −".
 std::u16string resultSymbol(std::int32_t effective);
+
+// A bout's caption in the box (vertically centred, aligned 0 near, 1 centre, 2 far): whole on
+// one line when it fits, else on two lines, its section ("Upper bracket", "Group B") over its
+// stage, when the box is tall enough, else the stage alone ("Semifinal", "Round 2") for places
+// that name the section already. Only what fits none of these is cut.
+void drawBoutCaption(std::int32_t bout, float x, float y, float w, float h, float size, std::uint32_t colour,
+                     int alignment, bool bold);
+// The text it draws there, the two lines separated by a line feed.
+std::u16string fittedBoutCaption(std::int32_t bout, float w, float h, bool bold);

@@ -270,6 +270,24 @@ TEST_F(WindowProcedure, CloseGuardKeepsTheWindowWhileATournamentIsUnsaved)
     EXPECT_EQ(quitRequested, 1);
 }
 
+// The window system follows the close of the last window with a quit of its own, and a signal
+// arrives as a quit alone: each is a close request, which asks while a tournament is unsaved.
+TEST_F(WindowProcedure, TheQuitAfterACloseAndASignalAskAsTheCloseButtonDoes)
+{
+    const std::vector<std::vector<WindowEventKind>> ways = {{WindowEventKind::Close, WindowEventKind::Quit},
+                                                            {WindowEventKind::Quit}};
+    for (const std::vector<WindowEventKind>& way : ways) {
+        resetServiceDoubles();
+        serviceReplies.tournamentHasUnsavedChanges = true;
+        for (const WindowEventKind kind : way) handleWindowEvent(mouse(kind, 0, 0), 0);
+        EXPECT_EQ(quitRequested, 0) << way.size() << " events";
+        EXPECT_EQ(serviceCalls.hookCalls, std::vector<std::string>(way.size(), "askBeforeQuitting"));
+    }
+    serviceReplies.tournamentHasUnsavedChanges = false;
+    handleWindowEvent(mouse(WindowEventKind::Quit, 0, 0), 0);
+    EXPECT_EQ(quitRequested, 1);
+}
+
 TEST_F(WindowProcedure, LosingTheCaptureEndsASliderDrag)
 {
     hitRegions = {{0, 0, 300, 810, 350}};

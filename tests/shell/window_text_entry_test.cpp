@@ -130,13 +130,16 @@ TEST_F(TextEntry, NameBoxCommitsAddKeepOrClose)
         CommandId command;
         std::vector<std::u16string> players; // after "Ada" was there
         bool open;
+        std::u16string left; // in the box when it stays open
     } cases[] = {
-        {"enter adds and keeps the box for the next", "Bo", textEntryCommit, {u"Ada", u"Bo"}, true},
-        {"a name differing in case and blanks is skipped", "  aDA ", textEntryCommit, {u"Ada"}, true},
-        {"enter on an empty box closes it", "", textEntryCommit, {u"Ada"}, false},
-        {"enter on blanks closes it", " \t ", textEntryCommit, {u"Ada"}, false},
-        {"escape closes without adding", "Bo", textEntryCancel, {u"Ada"}, false},
-        {"done adds and closes", "Bo", textEntryDone, {u"Ada", u"Bo"}, false},
+        {"enter adds and keeps the box for the next", "Bo", textEntryCommit, {u"Ada", u"Bo"}, true, u""},
+        {"a typed name with a comma is one name", "Smith, John", textEntryCommit, {u"Ada", u"Smith, John"}, true, u""},
+        {"a name differing in case and blanks stays, refused", "  aDA ", textEntryCommit, {u"Ada"}, true, u"  aDA "},
+        {"enter on an empty box closes it", "", textEntryCommit, {u"Ada"}, false, u""},
+        {"enter on blanks closes it", " \t ", textEntryCommit, {u"Ada"}, false, u""},
+        {"escape closes without adding", "Bo", textEntryCancel, {u"Ada"}, false, u""},
+        {"done adds and closes", "Bo", textEntryDone, {u"Ada", u"Bo"}, false, u""},
+        {"done adds one name as typed", "Lee; Kim", textEntryDone, {u"Ada", u"Lee; Kim"}, false, u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,9 +151,38 @@ TEST_F(TextEntry, NameBoxCommitsAddKeepOrClose)
         EXPECT_EQ(playerNames(), c.players);
         EXPECT_EQ(textEntryOpen(), c.open);
         if (c.open) {
-            EXPECT_TRUE(textEntryBox.edit.text.empty());
+            EXPECT_EQ(textEntryBox.edit.text, c.left);
         }
     }
+}
+
+// Nothing is left out silently: the status line counts what went in of what was offered, and a
+// name that did not go in sounds the error, whether a duplicate or past the roster's limit.
+TEST_F(TextEntry, NamesLeftOutAreReportedWithTheErrorSound)
+{
+    addEnteredNames(players, u"Ada");
+    EXPECT_EQ(tourneyStatusMessage, namesAddedStatus);
+    EXPECT_EQ(std::pair(namesAdded, namesOffered), std::pair(1, 1));
+    EXPECT_TRUE(serviceCalls.sounds.empty());
+
+    openLineEntry(players);
+    paste("Bo, ADA;\n Cy ,bo");
+    EXPECT_EQ(playerNames(), (std::vector<std::u16string>{u"Ada", u"Bo", u"Cy"}));
+    EXPECT_EQ(std::pair(namesAdded, namesOffered), std::pair(2, 4));
+    EXPECT_EQ(serviceCalls.sounds, std::vector<SoundId>{soundError});
+
+    // A full roster: the typed name stays in the box, selected, and the report says none went in.
+    while (currentTourney.players.size() < 512) currentTourney.players.push_back(TourneyPlayer{.name = u"P"});
+    tourneyStatusMessage = noTourneyStatus;
+    sendText("Zed");
+    runTextEntryCommand(textEntryCommit);
+    EXPECT_EQ(currentTourney.players.size(), 512u);
+    EXPECT_TRUE(textEntryOpen());
+    EXPECT_EQ(textEntryBox.edit.text, u"Zed");
+    EXPECT_EQ(selectedText(textEntryBox.edit), u"Zed");
+    EXPECT_EQ(tourneyStatusMessage, namesAddedStatus);
+    EXPECT_EQ(std::pair(namesAdded, namesOffered), std::pair(0, 1));
+    EXPECT_EQ(serviceCalls.sounds, (std::vector<SoundId>{soundError, soundError}));
 }
 
 TEST_F(TextEntry, EnterAndEscapeOfALineBoxBecomeItsCommandsAndThePositionBoxSwallowsThem)

@@ -52,7 +52,8 @@ TEST_F(ParticipantImportTest, ListsOnATableOfCases)
         {"quoted cell with a comma", "\"Smith, John\",Blue\n", {{u"Smith, John", u"Blue"}}},
         {"doubled quotes inside quotes", "x\"y\"\"z\"w\n", {{u"xy\"zw", u""}}},
         {"further cells ignored", "Ada;Blue;1999;extra\n", {{u"Ada", u"Blue"}}},
-        {"duplicates are kept", "Ada\nAda\n", {{u"Ada", u""}, {u"Ada", u""}}},
+        {"a name already there, in any letter case, is skipped", "Ada\nADA\nada \n\xC3\x89mile\n\xC3\xA9MILE\nBo\n",
+         {{u"Ada", u""}, {u"\u00C9mile", u""}, {u"Bo", u""}}},
         {"names cleaned", "  Ada\t \x1B[31m\n\xE2\x80\xAE" "Bo\n", {{u"Ada [31m", u""}, {u"Bo", u""}}},
         {"over-long name cut to 40", std::string(45, 'n') + "\n", {{forty, u""}}},
         {"formula names guarded after a cut to 39", std::string("=") + std::string(45, 'n') + "\n@cmd\n+1\n-Dash\n",
@@ -125,6 +126,30 @@ TEST_F(ParticipantImportTest, StopsAtFiveHundredTwelvePlayers)
     EXPECT_EQ(importParticipantsText(text), 502);
     EXPECT_EQ(currentTourney.players.size(), 512u);
     EXPECT_EQ(currentTourney.players.back().name, u"N501");
+}
+
+// What the status line reports: names added of names offered, a header line offering none, a
+// duplicate or a name past the limit offered but not added.
+TEST_F(ParticipantImportTest, TheReportCountsWhatWasOfferedAndWhatWasAdded)
+{
+    Tourney tourney;
+    tourney.players.resize(10, TourneyPlayer{.name = u"Early"});
+    installTourney(tourney);
+    std::string text = "Name\nearly\n";
+    for (int p = 0; p < 600; ++p) {
+        text += "N";
+        text += std::to_string(p);
+        text += "\n";
+    }
+    const ParticipantImport report = readParticipantList(text);
+    EXPECT_EQ(report.added, 502);
+    EXPECT_EQ(report.offered, 601);
+    EXPECT_FALSE(report.refused);
+
+    installTourney(Tourney{});
+    EXPECT_EQ(readParticipantList(std::string(maxParticipantFileBytes + 1, 'x')).refused, true);
+    currentTourney.started = 1;
+    EXPECT_EQ(readParticipantList("Ada\n").refused, true);
 }
 
 TEST_F(ParticipantImportTest, RevisionJournalAndRefusals)

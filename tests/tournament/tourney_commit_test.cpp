@@ -29,7 +29,7 @@ TEST(TourneyCommitTest, InstalledCopyIsResolvedTabledJournalledAndPublishedTwoRe
     EXPECT_EQ(currentTourney.revision, before + 2);
     EXPECT_EQ(currentResolved.revision, before + 2);
     EXPECT_EQ(currentResolved.outcomes[0], BoutOutcome::SideA);
-    EXPECT_EQ(currentGame(0).table, 0) << "a decided game gives up its table";
+    EXPECT_EQ(currentGame(0).table, 1) << "a decided game keeps the table it was played at";
     // The journal consents to the copy, then writes the installed tournament (the same text).
     EXPECT_EQ(tourneyHookCalls.journalled, (std::vector<std::uint32_t>{before + 2, before + 2}));
     EXPECT_EQ(tourneyHookCalls.published, (std::vector<std::uint32_t>{before + 2}));
@@ -125,7 +125,7 @@ TEST(TourneyTablesTest, LimitedBoardsGoInScheduleOrderAndFreedNumbersAreReused)
 
     tourney.games[0].result = TourneyResult::Draw;
     assignTables(tourney);
-    EXPECT_EQ(tourney.games[0].table, 0);
+    EXPECT_EQ(tourney.games[0].table, 1) << "a decided game keeps where it was played, not holding it";
     EXPECT_EQ(tourney.games[1].table, 2) << "a seated game keeps its table";
     EXPECT_EQ(tourney.games[2].table, 1) << "the waiting game takes the freed number";
     for (std::size_t g = 3; g < tourney.games.size(); ++g) EXPECT_EQ(tourney.games[g].table, 0);
@@ -149,7 +149,7 @@ TEST(TourneyTablesTest, PlayerSitsAtOneTableAndTheLowestFreeNumberComesFirst)
     knockout.games[1].result = TourneyResult::BlackWins;
     resolved(knockout);
     assignTables(knockout);
-    EXPECT_EQ(tables(knockout), (std::vector<std::int32_t>{0, 0, 3, 4, 1}));
+    EXPECT_EQ(tables(knockout), (std::vector<std::int32_t>{1, 2, 3, 4, 1}));
 
     // A withdrawn player's open game loses its table.
     knockout.players[static_cast<std::size_t>(knockout.games[3].white)].withdrawn = 1;

@@ -10,6 +10,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/tournament/tourney_builders.h"
 #include "tests/tournament/tourney_texts.h"
+#include "tournament/participant_import.h"
 #include "tournament/tourney_commit.h"
 #include "tournament/tourney_dialogs.h"
 #include "tournament/tourney_files.h"
@@ -160,6 +161,9 @@ TEST_F(TourneyDialogsTest, ImportAndExportsThroughTheChooser)
     choose(TourneyFileAction::ImportParticipants, scratch / "list.csv");
     EXPECT_EQ(currentTourney.players.back().name, u"Ada");
     EXPECT_TRUE(serviceCalls.sounds.empty());
+    // The status line says how many were added: one of one.
+    EXPECT_EQ(tourneyStatusMessage, namesAddedStatus);
+    EXPECT_EQ(std::pair(namesAdded, namesOffered), std::pair(1, 1));
 
     startTourney(currentTourney);
     choose(TourneyFileAction::ExportCsv, scratch / "results.csv");
@@ -171,6 +175,32 @@ TEST_F(TourneyDialogsTest, ImportAndExportsThroughTheChooser)
     choose(TourneyFileAction::ExportHtml, scratch / "no-folder" / "cup.html");
     choose(TourneyFileAction::ExportCsv, scratch / "no-folder" / "results.csv");
     EXPECT_EQ(serviceCalls.sounds, (std::vector<SoundId>{soundPromotion, soundPromotion, soundError, soundError}));
+}
+
+// An import that leaves names out says how many it added of how many, with the error sound:
+// 600 names into a roster of 4 (one of them again) stop at 512.
+TEST_F(TourneyDialogsTest, AnImportThatLeavesNamesOutSaysSoWithTheErrorSound)
+{
+    std::string list = "P1\n";
+    for (int p = 0; p < 599; ++p) {
+        list += "Guest ";
+        list += std::to_string(p);
+        list += "\n";
+    }
+    ASSERT_TRUE(writeFileAtomically(scratch / "600.csv", list, false));
+    choose(TourneyFileAction::ImportParticipants, scratch / "600.csv");
+    EXPECT_EQ(currentTourney.players.size(), 512u);
+    EXPECT_EQ(tourneyStatusMessage, namesAddedStatus);
+    EXPECT_EQ(std::pair(namesAdded, namesOffered), std::pair(508, 600));
+    EXPECT_EQ(serviceCalls.sounds, std::vector<SoundId>{soundError});
+
+    // A list too large to read adds nobody, and says so.
+    ASSERT_TRUE(writeFileAtomically(scratch / "huge.csv", std::string(maxParticipantFileBytes + 1, 'x'), false));
+    currentTourney.players.resize(4);
+    choose(TourneyFileAction::ImportParticipants, scratch / "huge.csv");
+    EXPECT_EQ(currentTourney.players.size(), 4u);
+    EXPECT_EQ(std::pair(namesAdded, namesOffered), std::pair(0, 0));
+    EXPECT_EQ(serviceCalls.sounds, (std::vector<SoundId>{soundError, soundError}));
 }
 
 TEST_F(TourneyDialogsTest, TheGameChooserKeepsItsOwnChoices)

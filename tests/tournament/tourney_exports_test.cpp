@@ -13,6 +13,7 @@
 #include "tests/tournament/tourney_fixture.h"
 #include "tests/tournament/tourney_texts.h"
 #include "tournament/tourney_exports.h"
+#include "tournament/tourney_operations.h"
 
 namespace {
 
@@ -117,26 +118,28 @@ TEST_F(TourneyExportsTest, CsvHeaderAloneWithoutGames)
     EXPECT_EQ(resultsCsvText(), "round,table,board,white,black,result\n");
 }
 
-TEST_F(TourneyExportsTest, CsvLinesCarryTablesBoardsAndGuardedResults)
+// Names as entered, guarded and quoted; the result as the program writes it, never guarded;
+// and the table a finished game was played at.
+TEST_F(TourneyExportsTest, CsvLinesCarryPlainNamesTablesBoardsAndResultTokens)
 {
     Tourney tourney = startedEvent(TourneyFormat::Knockout, 4);
     tourney.players[0].name = u"=SUM(A1)";
+    tourney.players[0].aiLevel = 2;
     tourney.players[3].name = u"Jo \"the\" Rook";
     tourney.players[2].withdrawn = 1; // game 1: player 1 against withdrawn player 2, at no table
     installTourney(tourney);
     const std::vector<std::string> lines = csvLines(resultsCsvText());
     ASSERT_EQ(lines.size(), 3u);
-    // The semifinal at table 1 has no result; the other is a forfeit that starts a formula.
-    EXPECT_EQ(lines[1], "\"Semifinal\",1,1,\"'=SUM(A1)\",\"Jo \"\"the\"\" Rook\",\"\xC2\xB7\"");
-    EXPECT_EQ(lines[2], "\"Semifinal\",0,1,\"P2\",\"P3  \xC3\x97\",\"'+ / \xE2\x88\x92\"");
+    // The semifinal at table 1 has no result; the other is a forfeit, its token as it stands.
+    EXPECT_EQ(lines[1], "\"Semifinal\",1,1,\"'=SUM(A1)\",\"Jo \"\"the\"\" Rook\",\xC2\xB7");
+    EXPECT_EQ(lines[2], "\"Semifinal\",0,1,\"P2\",\"P3\",+ / \xE2\x88\x92");
 
-    currentGame(0).result = TourneyResult::BlackWins;
-    currentGame(0).table = 0;
-    currentResolved.revision = -1;
+    ASSERT_EQ(recordResult(0, 2, -1, false), RecordStatus::Recorded);
     const std::vector<std::string> decided = csvLines(resultsCsvText());
     ASSERT_EQ(decided.size(), 4u); // the final now has its game
-    EXPECT_EQ(decided[1], "\"Semifinal\",0,1,\"'=SUM(A1)\",\"Jo \"\"the\"\" Rook\",\"0 \xE2\x80\x93 1\"");
-    EXPECT_TRUE(decided[3].starts_with("\"Final\",0,1,\"Jo")) << decided[3];
+    EXPECT_EQ(decided[1], "\"Semifinal\",1,1,\"'=SUM(A1)\",\"Jo \"\"the\"\" Rook\",0 \xE2\x80\x93 1")
+        << "the table it was played at";
+    EXPECT_EQ(decided[3], "\"Final\",1,1,\"Jo \"\"the\"\" Rook\",\"P2\",\xC2\xB7") << "table 1 is free again";
 }
 
 TEST_F(TourneyExportsTest, CsvLeavesOutDetachedGamesAndNumbersDualsBoards)
@@ -161,9 +164,11 @@ TEST_F(TourneyExportsTest, HostileNamesAreInertInBothExports)
         EXPECT_EQ(html.find("<script"), std::string::npos) << event.name;
         EXPECT_EQ(count(html, "<"), count(html, ">")) << event.name;
         for (const std::string& line : csvLines(resultsCsvText())) {
-            // Every field is quoted; none starts a formula inside its quotes.
+            // Every field of a name is quoted; none starts a formula inside its quotes. The last
+            // field is the program's own result token.
+            const std::string names = line.substr(0, line.rfind(','));
             for (const char* start : {",\"=", ",\"+", ",\"-", ",\"@", ",=", ",+", ",-", ",@"}) {
-                EXPECT_EQ(line.find(start), std::string::npos) << event.name << ": " << line;
+                EXPECT_EQ(names.find(start), std::string::npos) << event.name << ": " << line;
             }
         }
     }

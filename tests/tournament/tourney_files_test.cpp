@@ -134,6 +134,7 @@ TEST_F(TourneyFilesTest, RefusedFilesChangeNothing)
         {"newer format", newer},
         {"damaged", good.substr(0, good.size() / 2) + "x" + good.substr(good.size() / 2)},
         {"cut short", good.substr(0, good.size() - 5)},
+        {"cut at a line's end", good.substr(0, good.rfind('\n', good.size() - 2) + 1)},
         {"a live game without a result", liveText},
         {"one byte over the limit", oversized},
         {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + good},
@@ -148,6 +149,29 @@ TEST_F(TourneyFilesTest, RefusedFilesChangeNothing)
     ASSERT_TRUE(platform::makeFifo(scratch / "pipe.ttour")); // refused without waiting for a writer
     EXPECT_FALSE(openTourneyFile(scratch / "pipe.ttour"));
     EXPECT_TRUE(tourneyHookCalls.recovered.empty());
+}
+
+// A file whose bouts are paired but hold no games (written by hand, with its count right) has
+// them made on opening, and numbered, so that they can be played at once.
+TEST_F(TourneyFilesTest, GamesMadeOnOpeningGetTables)
+{
+    std::string text;
+    std::size_t lines = 0;
+    const std::string good = writeTourney(currentTourney, false, false);
+    for (std::size_t at = good.find('\n') + 1; at < good.size();) {
+        const std::size_t end = good.find('\n', at) + 1;
+        const std::string line = good.substr(at, end - at);
+        if (!line.starts_with("game ")) {
+            text += line;
+            ++lines;
+        }
+        at = end;
+    }
+    text = "tovrin-tournament 2 lines " + std::to_string(lines) + "\n" + text;
+    ASSERT_TRUE(openTourneyFile(write("no-games.ttour", text)));
+    ASSERT_EQ(currentTourney.games.size(), 2u);
+    for (const TourneyGame& game : currentTourney.games) EXPECT_GT(game.table, 0);
+    EXPECT_EQ(tabledGames().size(), 2u);
 }
 
 TEST_F(TourneyFilesTest, LiveGamesWithResultsOpenNoLongerLive)

@@ -56,11 +56,14 @@ TEST_F(TourneyLabelsTest, GroupLettersWrapAfterZ)
     EXPECT_EQ(groupLabel(27), u"Group B");
 }
 
-TEST_F(TourneyLabelsTest, HalfPointsAndResults)
+// Sonneborn-Berger after draws worth a half comes in quarters, and is shown exactly.
+TEST_F(TourneyLabelsTest, PointsInQuartersAndResults)
 {
     const std::pair<float, std::u16string> points[] = {
-        {0.0F, u"0"}, {0.5F, u"0\u00BD"}, {1.4999F, u"1\u00BD"}, {3.0F, u"3"}, {12.5F, u"12\u00BD"}};
-    for (const auto& [score, text] : points) EXPECT_EQ(halfPointText(score), text) << score;
+        {0.0F, u"0"},          {0.25F, u"\u00BC"},     {0.5F, u"\u00BD"},       {0.75F, u"\u00BE"},
+        {1.0F, u"1"},          {1.25F, u"1\u00BC"},    {1.4999F, u"1\u00BD"},   {2.7499F, u"2\u00BE"},
+        {2.75F, u"2\u00BE"},    {3.0F, u"3"},          {12.5F, u"12\u00BD"},    {40.25F, u"40\u00BC"}};
+    for (const auto& [score, text] : points) EXPECT_EQ(pointsText(score), text) << score;
 
     const std::pair<TourneyResult, std::u16string> results[] = {
         {TourneyResult::None, u"\u00B7"},

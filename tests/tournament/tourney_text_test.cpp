@@ -40,7 +40,7 @@ Tourney smallEvent()
     return currentTourney;
 }
 
-constexpr std::string_view smallEventText = "tovrin-tournament 2\n"
+constexpr std::string_view smallEventText = "tovrin-tournament 2 lines 16\n"
                                             "settings 0 1 0 5 4 0 0 0 1 0 1 1 2 4\n"
                                             "title Spring Cup\n"
                                             "team 3 0 0 Rooks\n"
@@ -53,7 +53,7 @@ constexpr std::string_view smallEventText = "tovrin-tournament 2\n"
                                             "bout 1 0 -1 -1 -1 1 2 1 2 -1 0\n"
                                             "bout 1 1 -1 0 2 -1 -1 0 2 -1 0\n"
                                             "bout 5 0 -1 1 3 -1 -1 -1 -1 -1 0\n"
-                                            "game 1 0 1 2 0 0 2 1 0 0\n"
+                                            "game 1 0 1 2 0 1 2 1 0 0\n"
                                             "game 2 0 0 2 0 1 -1 0 1 1\n"
                                             "gote 1\n"
                                             "log 0 0 -1 2\n";
@@ -92,7 +92,7 @@ TEST(TourneyTextTest, WriterEmitsEveryLineInOrder)
 
 TEST(TourneyTextTest, HeaderAndSettingsAloneAreAnEventWithoutRoster)
 {
-    EXPECT_EQ(writeTourney(Tourney{}, false, false), header() + std::string(defaultSettings));
+    EXPECT_EQ(writeTourney(Tourney{}, false, false), "tovrin-tournament 2 lines 1\n" + std::string(defaultSettings));
     Tourney read = sentinel();
     ASSERT_TRUE(readTourney(header() + std::string(defaultSettings), read));
     EXPECT_EQ(read, Tourney{});
@@ -120,7 +120,7 @@ TEST(TourneyTextTest, TemplateKeepsSettingsTitleAndTeams)
     Tourney event = smallEvent();
     event.teams[0].withdrawn = 1;
     const std::string text = writeTourney(event, false, true);
-    EXPECT_EQ(text, header() + "settings 0 1 0 5 4 0 0 0 1 0 1 0 2 4\ntitle Spring Cup\nteam 3 -1 0 Rooks\n");
+    EXPECT_EQ(text, "tovrin-tournament 2 lines 3\nsettings 0 1 0 5 4 0 0 0 1 0 1 0 2 4\ntitle Spring Cup\nteam 3 -1 0 Rooks\n");
     Tourney read;
     ASSERT_TRUE(readTourney(text, read));
     EXPECT_FALSE(read.started);
@@ -325,34 +325,86 @@ TEST(TourneyTextTest, SizeLineAndLineLengthLimits)
     EXPECT_EQ(target, sentinel());
 }
 
-// Where the last field of a written line begins: a name, or else the last number. A title line
-// reads without its name.
-std::size_t lastFieldStart(std::string_view line)
-{
-    if (line.starts_with("title ")) return 5;
-    if (!line.starts_with("team ") && !line.starts_with("player ")) return line.rfind(' ') + 1;
-    std::size_t at = 0;
-    for (int blanks = 0; blanks < 4; ++blanks) at = line.find(' ', at) + 1; // the keyword and three numbers
-    return at;
-}
-
-// A text cut anywhere inside a line, before that line's last field, is refused whole. (A cut
-// between lines or in a last field can leave a text that reads: the format has no end mark.)
+// A text cut short anywhere, at a line's end or inside it, is refused whole: the header declares
+// how many lines follow, and the last one must end.
 TEST(TourneyTextTest, TruncatedTextsAreRefused)
 {
-    const std::string text = writeTourney(smallEvent(), false, false);
-    std::size_t cuts = 0;
-    for (std::size_t lineStart = 0; lineStart < text.size();) {
-        const std::size_t lineEnd = text.find('\n', lineStart);
-        const std::size_t lastField = lineStart + lastFieldStart(std::string_view(text).substr(lineStart, lineEnd - lineStart));
-        for (std::size_t cut = lineStart + 1; cut < lastField; ++cut, ++cuts) {
+    for (const bool publicText : {false, true}) {
+        const std::string text = writeTourney(smallEvent(), publicText, false);
+        for (std::size_t cut = 1; cut < text.size(); ++cut) {
             Tourney target = sentinel();
             EXPECT_FALSE(readTourney(std::string_view(text).substr(0, cut), target)) << "cut at " << cut;
             EXPECT_EQ(target, sentinel());
         }
-        lineStart = lineEnd + 1;
+        Tourney read;
+        EXPECT_TRUE(readTourney(text, read));
     }
-    EXPECT_GT(cuts, text.size() * 3 / 4);
+}
+
+// The count's header line, and what a count that does not match does.
+TEST(TourneyTextTest, TheLineCountIsTheRecordLinesThatFollow)
+{
+    const std::string body = std::string(defaultSettings) + "player -1 0 1 Ann\n";
+    const std::pair<std::string, bool> cases[] = {
+        {"tovrin-tournament 2 lines 2\n" + body, true},
+        {"tovrin-tournament 2 lines 2\r\n" + replaceAll(body, "\n", "\r\n"), true},
+        {"tovrin-tournament 2 lines 2\n\n" + body + "\n", true}, // blank lines are no records
+        {"tovrin-tournament 2 lines 3\n" + body, false},
+        {"tovrin-tournament 2 lines 1\n" + body, false},
+        {"tovrin-tournament 2 lines 2\n" + body.substr(0, body.size() - 1), false}, // the last line unended
+        {"tovrin-tournament 2 lines\n" + body, false},
+        {"tovrin-tournament 2 lines x\n" + body, false},
+        {"tovrin-tournament 2 lines -2\n" + body, false},
+        {"tovrin-tournament 2 later words\n" + body, true}, // other words are a later version's
+    };
+    for (const auto& [text, reads] : cases) {
+        Tourney read;
+        EXPECT_EQ(readTourney(text, read), reads) << text;
+    }
+}
+
+// A text written before the count existed holds no count; it is read when what it declares
+// holds together, and refused when lines are missing that its bouts or its log show.
+TEST(TourneyTextTest, AnUncountedTextIsReadWhereItHoldsTogether)
+{
+    // A knockout of eight with a third-place match: three first-round results, one corrected,
+    // a withdrawal and its undo, then the fourth result.
+    Tourney event = makeRoster(TourneyFormat::Knockout, 8);
+    event.thirdPlace = 1;
+    ASSERT_TRUE(startTourney(event));
+    installTourney(event);
+    ASSERT_EQ(recordResult(0, 0, -1, false), RecordStatus::Recorded);
+    ASSERT_EQ(recordResult(1, 2, -1, false), RecordStatus::Recorded);
+    ASSERT_EQ(recordResult(2, 0, -1, false), RecordStatus::Recorded);
+    ASSERT_EQ(recordResult(2, 2, -1, false), RecordStatus::Recorded);
+    ASSERT_TRUE(togglePlayerWithdrawn(7));
+    ASSERT_TRUE(togglePlayerWithdrawn(7));
+    ASSERT_EQ(recordResult(3, 0, -1, false), RecordStatus::Recorded);
+    const std::string counted = writeTourney(currentTourney, false, false);
+    const std::size_t headerEnd = counted.find('\n') + 1;
+    const std::string text = header() + counted.substr(headerEnd);
+
+    Tourney read;
+    ASSERT_TRUE(readTourney(text, read));
+    EXPECT_EQ(read, withRevision0(currentTourney));
+    Tourney publicRead;
+    const std::string publicCounted = writeTourney(currentTourney, true, false);
+    EXPECT_TRUE(readTourney(header() + publicCounted.substr(publicCounted.find('\n') + 1), publicRead))
+        << "a public text has no log to judge";
+
+    // Every cut at a line's end from the first game line on, short of the whole log: the lost
+    // game lines are made again by resolving, the lost log entries leave the state ahead of it.
+    const std::size_t firstGame = text.find("\ngame ") + 1;
+    const std::size_t firstLog = text.find("\nlog ") + 1;
+    std::size_t cuts = 0;
+    for (std::size_t end = text.find('\n', firstGame); end + 1 < text.size(); end = text.find('\n', end + 1)) {
+        if (end + 1 == firstLog) continue; // the whole log gone: an uncounted text cannot tell
+        Tourney target = sentinel();
+        EXPECT_FALSE(readTourney(std::string_view(text).substr(0, end + 1), target)) << "cut after " << end;
+        EXPECT_EQ(target, sentinel());
+        ++cuts;
+    }
+    EXPECT_GE(cuts, 10U);
 }
 
 TEST(TourneyTextTest, NameFieldUsesAtMostFourBytesACharacter)

@@ -5,14 +5,15 @@
 
 #include "painter_harness.h"
 #include "screens/tournament/bracket_view.h"
+#include "tournament/tourney_labels.h"
 
 namespace {
 
 using Bracket = TournamentPainters;
 
 constexpr float textSize = 13;
-// Holds int(190 / (3.6 x 13)) = 4 first-round rows.
-constexpr float fourRows = 190;
+// Holds int((218 - 28) / (3.6 x 13)) = 4 first-round rows below the column titles.
+constexpr float fourRows = 218;
 
 std::vector<int> boxesPerColumn(const BracketLayout& layout)
 {
@@ -179,6 +180,43 @@ TEST_F(Bracket, PagesReachEveryFirstRoundBoutAndTheLastRound)
             }
         }
     }
+}
+
+// However tall the first round, the column titles sit above the match boxes: a knockout of 512
+// fills the page with its first column, and "Round 1" stays readable above it.
+TEST_F(Bracket, ColumnTitlesStayClearOfTheMatchBoxes)
+{
+    constexpr float titleHeight = 22;
+    for (const EventSize& c : eventSizes) {
+        install(eventAt(c, 1));
+        for (const std::int32_t section : bracketSections()) {
+            if (section != 1 && section != 2) continue;
+            for (const float h : {590.0F, 500.0F, fourRows}) {
+                SCOPED_TRACE(eventName(c, 1) + " section " + std::to_string(section) + " height " + std::to_string(h));
+                const BracketLayout layout = bracketLayout(section, 36, 150, 1188, h, textSize, 0);
+                EXPECT_GE(layout.titleTop, 150);
+                for (const BracketBox& box : layout.boxes) EXPECT_GE(box.y, layout.titleTop + titleHeight) << box.bout;
+            }
+        }
+    }
+}
+
+// A caption that does not fit its box on one line takes a second line, or its stage alone where
+// the place names its section, rather than being cut.
+TEST_F(Bracket, CaptionsTakeASecondLineOrTheirStageRatherThanACut)
+{
+    installStarted(TourneyFormat::BloodRounds, 8);
+    std::int32_t upperSemifinal = -1;
+    std::int32_t lowerFinal = currentTourney.lowerFinal;
+    for (std::size_t b = 0; b < currentTourney.bouts.size(); ++b)
+        if (currentTourney.bouts[b].stage == BoutStage::Bracket && currentTourney.bouts[b].round == 1)
+            upperSemifinal = static_cast<std::int32_t>(b);
+    ASSERT_GE(upperSemifinal, 0);
+    ASSERT_EQ(boutCaption(upperSemifinal), u"Upper bracket \u00B7 Semifinal");
+    EXPECT_EQ(fittedBoutCaption(upperSemifinal, 400, 22, true), u"Upper bracket \u00B7 Semifinal");
+    EXPECT_EQ(fittedBoutCaption(upperSemifinal, 90, 28, false), u"Upper bracket\nSemifinal") << "a list's caption";
+    EXPECT_EQ(fittedBoutCaption(upperSemifinal, 90, 22, true), u"Semifinal") << "a column title";
+    EXPECT_EQ(fittedBoutCaption(lowerFinal, 60, 22, true), u"Lower final") << "no shorter form: fitted as it is";
 }
 
 TEST_F(Bracket, MatchBoxStaysInsideItsRectangle)

@@ -7,8 +7,11 @@
 #include "core/session/game_clock.h"
 #include "core/session/session_engine.h"
 #include "organiser_fixture.h"
+#include "shell/tournament_seams.h"
+#include "tournament/tourney_commit.h"
 #include "tournament/tourney_labels.h"
 #include "tournament/tourney_operations.h"
+#include "tournament/tourney_placements.h"
 
 namespace {
 
@@ -178,9 +181,11 @@ TEST_F(Handoff, AStaleResultIsDroppedAndTheBoardStillReturns)
     startTournamentGame(g, false);
     servePosition();
     screenState = ScreenState::Tournament;
-    // The organiser enters and clears a result meanwhile: the game's revision moves on.
-    runTournamentCommand(resultLocal + 5 * g);
-    runTournamentCommand(resultLocal + 5 * g);
+    // The game was changed meanwhile (its card's result buttons wait for the board, but a
+    // commit can still raise its revision): the result at the board is stale.
+    Tourney changed = currentTourney;
+    changed.games[static_cast<std::size_t>(g)].revision += 1;
+    ASSERT_TRUE(commitTourney(std::move(changed)));
     endAtBoard(GameResult::FirstWins);
     EXPECT_EQ(game(g).result, TourneyResult::None);
     EXPECT_EQ(matchSeats[seatEngineMatch], -1) << "behind the organiser the board returns at once";
@@ -245,6 +250,90 @@ TEST_F(Handoff, TheAiChainPlaysBehindTheOrganiserAndItsHoldWaitsWithoutTheClock)
     post(engineMoveResult(pendingRequest().id, "e7e5"));
     EXPECT_EQ(aiMoveWaiting, 0);
     EXPECT_EQ(currentNode, 2);
+}
+
+// A knockout of seven AI players with a third-place match, started with tables numbered.
+std::int32_t installSevenAiPlayers()
+{
+    Tourney tourney = makeRoster(TourneyFormat::Knockout, 7);
+    tourney.thirdPlace = 1;
+    for (TourneyPlayer& player : tourney.players) player.aiLevel = 1;
+    if (!startTourney(tourney)) return -1;
+    currentTourney = std::move(tourney);
+    currentResolved.revision = -1;
+    ensureResolved();
+    assignTables(currentTourney);
+    return 0;
+}
+
+std::int32_t gameOfBout(std::int32_t bout)
+{
+    const Bout& b = currentTourney.bouts[static_cast<std::size_t>(bout)];
+    return b.games.empty() ? -1 : b.games.front();
+}
+
+// The chain plays in schedule order whatever the tables say: an earlier round before a later
+// one, and the third-place match before the final.
+TEST_F(Handoff, TheAiChainTakesEarlierRoundsAndTheThirdPlaceMatchFirst)
+{
+    ASSERT_EQ(installSevenAiPlayers(), 0);
+    runAiMatches = 1;
+    screenState = ScreenState::Tournament;
+    // The first round's game at table 1 ends: a semifinal takes table 1 while two first-round
+    // games still sit at tables 2 and 3.
+    const std::int32_t atOne = tabledGames().front();
+    ASSERT_EQ(recordResult(atOne, 0, -1, false), RecordStatus::Recorded);
+    const std::int32_t semifinal = tabledGames().front();
+    ASSERT_EQ(game(semifinal).table, 1);
+    ASSERT_EQ(currentTourney.bouts[static_cast<std::size_t>(game(semifinal).bout)].round, 1);
+    tournamentTick();
+    ASSERT_GE(matchSeats[seatEngineMatch], 0);
+    EXPECT_EQ(currentTourney.bouts[static_cast<std::size_t>(game(matchSeats[seatEngineMatch]).bout)].round, 0);
+    returnToTournamentScreen();
+
+    // Both semifinals decided: the final and the third-place match wait, the final at table 1.
+    for (const std::int32_t g : tabledGames()) {
+        if (game(g).result == TourneyResult::None && currentTourney.bouts[static_cast<std::size_t>(game(g).bout)].round == 0) {
+            ASSERT_EQ(recordResult(g, 2, -1, false), RecordStatus::Recorded);
+        }
+    }
+    for (const std::int32_t g : tabledGames()) ASSERT_EQ(recordResult(g, 0, -1, false), RecordStatus::Recorded);
+    const std::int32_t final = gameOfBout(currentTourney.final);
+    const std::int32_t third = gameOfBout(currentTourney.thirdPlaceBout);
+    ASSERT_GE(final, 0);
+    ASSERT_GE(third, 0);
+    currentTourney.games[static_cast<std::size_t>(final)].table = 1;
+    currentTourney.games[static_cast<std::size_t>(third)].table = 2;
+    tournamentTick();
+    EXPECT_EQ(matchSeats[seatEngineMatch], third);
+}
+
+// The final decided first does not end the event while the third-place match waits: the
+// Run / Pause toggle stays, no winner banner, and leaving still asks.
+TEST_F(Handoff, TheEventIsNotFinishedWhileAGameIsUnplayed)
+{
+    ASSERT_EQ(installSevenAiPlayers(), 0);
+    screenState = ScreenState::Tournament;
+    tournamentTab = 1;
+    while (gameOfBout(currentTourney.final) < 0) {
+        for (const std::int32_t g : tabledGames()) ASSERT_EQ(recordResult(g, 0, -1, false), RecordStatus::Recorded);
+    }
+    ASSERT_EQ(recordResult(gameOfBout(currentTourney.final), 2, -1, false), RecordStatus::Recorded);
+    ASSERT_GE(championEntrant(), 0);
+    EXPECT_FALSE(tourneyFinished());
+    EXPECT_TRUE(tournamentUnfinished());
+    EXPECT_TRUE(tournamentHasUnsavedChanges());
+    PaintedFrame frame = paintOrganiser();
+    EXPECT_TRUE(frame.registered(tourneyCommandBase + 9170)) << "Run AI matches";
+    EXPECT_FALSE(frame.registered(tourneyCommandBase + 9150)) << "the winner banner's button";
+
+    ASSERT_EQ(recordResult(gameOfBout(currentTourney.thirdPlaceBout), 0, -1, false), RecordStatus::Recorded);
+    EXPECT_TRUE(tourneyFinished());
+    EXPECT_FALSE(tournamentUnfinished());
+    frame = paintOrganiser();
+    EXPECT_FALSE(frame.registered(tourneyCommandBase + 9170));
+    EXPECT_TRUE(frame.registered(tourneyCommandBase + 9150));
+    EXPECT_EQ(finalPlacements().size(), 4U);
 }
 
 TEST_F(Handoff, BackToTheOrganiserLeavesTheGameOnTheBoard)

@@ -152,6 +152,25 @@ TEST_F(LeaveDialog, NewTournamentCancelThenDiscard)
     EXPECT_EQ(quickSetup, 1);
 }
 
+// A dialog opened by a command shows in the frame of that press, and goes with the press that
+// answers it, not at the pointer's next move.
+TEST_F(LeaveDialog, TheDialogComesAndGoesInTheFrameOfItsPress)
+{
+    for (const std::int32_t opening : {newTourneyLocal, openTourneyLocal}) {
+        installUnsaved();
+        tournamentDialog = 0;
+        paintOrganiser();
+        const int repaints = serviceCalls.repaints;
+        runTournamentCommand(opening);
+        ASSERT_NE(tournamentDialog, 0) << opening;
+        EXPECT_GT(serviceCalls.repaints, repaints) << opening;
+        const int asked = serviceCalls.repaints;
+        runTournamentCommand(cancelLeaveLocal);
+        EXPECT_EQ(tournamentDialog, 0);
+        EXPECT_GT(serviceCalls.repaints, asked) << opening;
+    }
+}
+
 TEST_F(LeaveDialog, SaveAndLeaveWaitsForTheSaveAndStaysWhenItFails)
 {
     installUnsaved();

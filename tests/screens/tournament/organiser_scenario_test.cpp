@@ -29,6 +29,7 @@ protected:
     std::int32_t personGamesSeen = 0;
     std::int32_t movesClicked = 0;
     std::int32_t aiMovesPlayed = 0; // moves made in the AI players' games
+    std::vector<std::int32_t> gamesStarted; // in the order they came to the board
 
     void SetUp() override
     {
@@ -110,19 +111,20 @@ protected:
         ++movesClicked;
     }
 
-    // Plays until the event has its champion; false when it takes too long.
-    bool playToTheChampion()
+    // Plays until the event is over, every bout played; false when it takes too long.
+    bool playToTheEnd()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(6);
         std::int32_t lastNode = -1;
         std::int32_t lastGame = -1;
-        while (championEntrant() < 0) {
+        while (!tourneyFinished()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             pumpMessages();
             const std::int32_t atBoard = matchSeats[seatEngineMatch];
             if (atBoard >= 0 && atBoard != lastGame) {
                 (aiGameAtBoard != 0 ? aiGamesSeen : personGamesSeen) += 1;
                 lastGame = atBoard;
+                gamesStarted.push_back(atBoard);
             }
             if (atBoard < 0) lastGame = -1;
             if (atBoard < 0 && screenState == ScreenState::Tournament) {
@@ -213,7 +215,7 @@ TEST_F(OrganiserScenario, KnockoutOfEightWithFourAiSeats)
     addPlayersAndStart(2, u"Ann, Ben, Cid, Dee");
     ASSERT_EQ(currentTourney.players.size(), 8U);
 
-    ASSERT_TRUE(playToTheChampion()) << "the event did not finish in time";
+    ASSERT_TRUE(playToTheEnd()) << "the event did not finish in time";
     expectEveryGameDecided();
     EXPECT_GT(aiGamesSeen, 0) << "AI players met at the board";
     EXPECT_GE(aiMovesPlayed, 4 * aiGamesSeen) << "the engines played them";
@@ -224,6 +226,49 @@ TEST_F(OrganiserScenario, KnockoutOfEightWithFourAiSeats)
         [](const TourneyGame& g) { return g.result != TourneyResult::None; }));
     EXPECT_GE(decided, 7) << "three rounds of a bracket of eight";
     saveReopenAndExport("knockout", "Tovrin 1");
+}
+
+// Seven AI players and a third-place match, left to Run AI matches from the first game to the
+// last: every game is played, in schedule order (a round before the next, the third-place match
+// before the final), and all four places are known at the end.
+TEST_F(OrganiserScenario, KnockoutOfSevenAiPlayersWithAThirdPlaceMatchRunsToItsEnd)
+{
+    screenState = ScreenState::Tournament;
+    pressButton(24); // chess
+    pressButton(wizardContinueLocal);
+    pressButton(20); // knockout
+    pressButton(advancedSetupLocal);
+    pressButton(36); // third place
+    ASSERT_EQ(currentTourney.thirdPlace, 1);
+    pressButton(quickSetupLocal);
+    pressButton(firstWizardStepLocal + 2);
+    pressButton(aiLevelDownLocal); // level 1
+    for (int i = 0; i < 7; ++i) pressButton(addAiPlayerLocal);
+    ASSERT_EQ(currentTourney.players.size(), 7U);
+    pressButton(wizardContinueLocal);
+    pressButton(firstWizardTimeLocal + 1);
+    pressButton(startTourneyLocal);
+    ASSERT_EQ(currentTourney.started, 1);
+    pressButton(9170);
+    ASSERT_EQ(runAiMatches, 1);
+
+    ASSERT_TRUE(playToTheEnd()) << "the event did not finish in time";
+    expectEveryGameDecided();
+    EXPECT_EQ(personGamesSeen, 0);
+    EXPECT_EQ(aiGamesSeen, 7) << "three first-round games, two semifinals, the third-place match and the final";
+    EXPECT_GE(aiMovesPlayed, 4 * aiGamesSeen);
+    for (std::size_t i = 1; i < gamesStarted.size(); ++i)
+        EXPECT_LT(gameScheduleKey(currentTourney, gamesStarted[i - 1]), gameScheduleKey(currentTourney, gamesStarted[i]))
+            << "game " << gamesStarted[i] << " came before " << gamesStarted[i - 1];
+    ASSERT_GE(gamesStarted.size(), 2U);
+    const auto boutOf = [](std::int32_t g) { return currentTourney.games[static_cast<std::size_t>(g)].bout; };
+    EXPECT_EQ(boutOf(gamesStarted[gamesStarted.size() - 2]), currentTourney.thirdPlaceBout);
+    EXPECT_EQ(boutOf(gamesStarted.back()), currentTourney.final);
+    EXPECT_EQ(finalPlacements().size(), 4U);
+    // The event is over: the toggle gives way to the winner's banner.
+    const PaintedFrame matches = paintOrganiser();
+    EXPECT_FALSE(matches.registered(tourneyCommandBase + 9170));
+    EXPECT_TRUE(matches.registered(tourneyCommandBase + 9150));
 }
 
 TEST_F(OrganiserScenario, DualsOfFourTeams)
@@ -250,7 +295,7 @@ TEST_F(OrganiserScenario, DualsOfFourTeams)
     addPlayersAndStart(4, u"Ann, Ben, Cid, Dee");
     ASSERT_EQ(currentTourney.players.size(), 8U);
 
-    ASSERT_TRUE(playToTheChampion()) << "the event did not finish in time";
+    ASSERT_TRUE(playToTheEnd()) << "the event did not finish in time";
     expectEveryGameDecided();
     EXPECT_GT(aiGamesSeen, 0);
     EXPECT_GE(aiMovesPlayed, 4 * aiGamesSeen);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <random>
 
 #include "core/live_game.h"
 #include "core/text_util.h"
@@ -7,8 +10,12 @@
 #include "painter_harness.h"
 #include "screens/tournament/bracket_view.h"
 #include "screens/tournament/organiser_screen.h"
+#include "shell/draw/offscreen.h"
+#include "tournament/participant_import.h"
+#include "tournament/tourney_commit.h"
 #include "tournament/tourney_journal.h"
 #include "tournament/tourney_placements.h"
+#include "tournament/tourney_standings.h"
 
 namespace {
 
@@ -186,6 +193,72 @@ TEST_F(Organiser, EveryRegionIsInsideTheFrameAndHitTestable)
             }
         }
     }
+}
+
+// The mended organiser to look at (PNGs in renders/ of the test folder): the first column of a
+// 512-player knockout with its title, the status line after an import of 600 names, a group
+// table whose Sonneborn-Berger runs in quarter points, and a double elimination's captions.
+TEST_F(Organiser, MendsRenderedToLookAt)
+{
+    std::filesystem::create_directories("renders");
+    const auto render = [](const std::string& name) {
+        const platform::PixelImage image = paintCanvasToImage(1260, 810, drawTournamentScreen);
+        const std::filesystem::path path = "renders/" + name + ".png";
+        writeImagePng(image, path);
+        EXPECT_GT(std::filesystem::file_size(path), 10'000U) << path;
+    };
+
+    installStarted(TourneyFormat::Knockout, maxPlayers);
+    tournamentTab = 2;
+    render("knockout-512-first-column");
+
+    install(Tourney{});
+    std::string list;
+    for (int n = 1; n <= 600; ++n) {
+        list += "Member ";
+        list += std::to_string(n);
+        list += "\n";
+    }
+    const ParticipantImport report = readParticipantList(list);
+    showNamesAdded(report.added, report.offered);
+    ASSERT_EQ(currentTourney.players.size(), static_cast<std::size_t>(maxPlayers));
+    tournamentTab = 0;
+    render("import-600-status-line");
+
+    // Six players, one group, every other game drawn: Sonneborn-Berger in quarter points.
+    tourneyStatusMessage = noTourneyStatus;
+    Tourney gauntlet = makeRoster(TourneyFormat::Gauntlet, 6);
+    ASSERT_TRUE(startTourney(gauntlet));
+    install(std::move(gauntlet));
+    constexpr TourneyResult pattern[] = {TourneyResult::Draw, TourneyResult::WhiteWins, TourneyResult::Draw,
+                                         TourneyResult::BlackWins, TourneyResult::Draw, TourneyResult::Draw};
+    for (std::size_t g = 0; g < currentTourney.games.size(); ++g) currentTourney.games[g].result = pattern[g % 6];
+    currentResolved.revision = -1;
+    ensureResolved();
+    bool quarters = false;
+    for (const StandingsRow& row : poolRows(currentTourney, currentResolved, 0)) {
+        const float fraction = row.sonnebornBerger * 2 - std::floor(row.sonnebornBerger * 2);
+        quarters = quarters || fraction > 0.1F;
+    }
+    EXPECT_TRUE(quarters) << "the table shows a quarter";
+    tournamentTab = 3;
+    render("gauntlet-quarter-points");
+
+    // A double elimination of 512: the column titles of both brackets where the full captions
+    // do not fit; and one of eight played out, whose recent results carry captions on two lines.
+    installStarted(TourneyFormat::BloodRounds, maxPlayers);
+    tournamentTab = 2;
+    bracketSection = 0;
+    render("blood-rounds-512-upper-bracket");
+    bracketSection = 1;
+    render("blood-rounds-512-lower-bracket");
+    Tourney blood = makeRoster(TourneyFormat::BloodRounds, 8);
+    ASSERT_TRUE(startTourney(blood));
+    std::mt19937 random(3);
+    playOut(blood, random);
+    install(std::move(blood));
+    tournamentTab = 1;
+    render("blood-rounds-8-recent-results");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "organiser_fixture.h"
 #include "screens/game/screen_settings.h"
 #include "tournament/tourney_operations.h"
+#include "tournament/tourney_tables.h"
 
 namespace {
 
@@ -221,6 +222,88 @@ TEST_F(TournamentCommands, ResultButtonsToggleAndForfeitsClear)
     runTournamentCommand(forfeitChooserLocal + g);
     EXPECT_EQ(currentTourney.games[static_cast<std::size_t>(g)].result, TourneyResult::None);
     EXPECT_EQ(forfeitChoiceGame, -1);
+}
+
+// A press of a double click, as the window system reports it (clicks 1, then 2).
+void pressAndRelease(const HitRegion& region, int clicks)
+{
+    platform::WindowEvent event;
+    event.x = static_cast<int>(region.x + region.width / 2);
+    event.y = static_cast<int>(region.y + region.height / 2);
+    event.button = 1;
+    event.clicks = clicks;
+    event.kind = platform::WindowEventKind::MouseDown;
+    handleWindowEvent(event, tickCount());
+    event.kind = platform::WindowEventKind::MouseUp;
+    handleWindowEvent(event, tickCount());
+}
+
+// A double click where each press is painted for, as the event loop does between events.
+void doubleClick(CommandId command)
+{
+    const PaintedFrame before = paintFrame(drawTournamentScreen);
+    const HitRegion* region = before.region(command);
+    ASSERT_NE(region, nullptr) << command;
+    const HitRegion aimed = *region;
+    pressAndRelease(aimed, 1);
+    paintFrame(drawTournamentScreen);
+    pressAndRelease(aimed, 2);
+}
+
+// A knockout of eight at tables 1 to 4, the Matches tab in front.
+void installFirstRound()
+{
+    Tourney tourney = makeRoster(TourneyFormat::Knockout, 8);
+    ASSERT_TRUE(startTourney(tourney));
+    currentTourney = std::move(tourney);
+    currentResolved.revision = -1;
+    ensureResolved();
+    assignTables(currentTourney);
+    screenState = ScreenState::Tournament;
+    tournamentTab = 1;
+    matchesFilter = 0;
+}
+
+// The first click takes the game off Now playing and the next card slides under the pointer:
+// the second click of the double click lands on no card the user aimed at.
+TEST_F(TournamentCommands, ADoubleClickOnAResultRecordsOnlyTheGameAimedAt)
+{
+    installFirstRound();
+    const std::vector<std::int32_t> shown = tabledGames();
+    ASSERT_EQ(shown.size(), 4U);
+    doubleClick(resultCommand(shown[0], 0));
+    EXPECT_EQ(currentTourney.games[static_cast<std::size_t>(shown[0])].result, TourneyResult::WhiteWins);
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_EQ(currentTourney.games[static_cast<std::size_t>(shown[i])].result, TourneyResult::None) << "card " << i;
+
+    // A button that stays where it was takes both clicks.
+    tournamentTab = 0;
+    quickSetup = 0;
+    doubleClick(tourneyCommandBase + 40);
+    EXPECT_EQ(currentTourney.boards, 2);
+}
+
+// The result of a game being played at the board comes from the board; its card's buttons do
+// not overtake it, so the real result is not dropped as stale.
+TEST_F(TournamentCommands, AGameInProgressAtTheBoardTakesNoResultFromItsCard)
+{
+    installFirstRound();
+    const std::int32_t g = tabledGames().front();
+    startTournamentGame(g, false);
+    ASSERT_EQ(matchSeats[seatEngineMatch], g);
+    ASSERT_EQ(livePosition.result, GameResult::Running);
+    screenState = ScreenState::Tournament;
+    for (const CommandId command : {resultCommand(g, 0), resultCommand(g, 2), forfeitChooserBase + g, resultCommand(g, 3)})
+        runCommand(command);
+    EXPECT_EQ(currentTourney.games[static_cast<std::size_t>(g)].result, TourneyResult::None);
+    EXPECT_EQ(forfeitChoiceGame, -1);
+
+    livePosition.result = GameResult::SecondWins;
+    tournamentTick();
+    EXPECT_EQ(currentTourney.games[static_cast<std::size_t>(g)].result, TourneyResult::BlackWins);
+    // Over at the board, its card takes a correction again.
+    runCommand(resultCommand(g, 0));
+    EXPECT_EQ(currentTourney.games[static_cast<std::size_t>(g)].result, TourneyResult::WhiteWins);
 }
 
 // Full screen is asked for; a test has no window to give it, so the flag stays off.
