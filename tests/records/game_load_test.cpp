@@ -559,10 +559,45 @@ TEST_F(GameLoadTest, TheChooserOpensAndSavesOrImportsWhatWasChosen)
 
     // The chooser's thread hands its choice over through the window message.
     runSaveGameCommand();
-    std::thread([&] { fileDialogFinished(scratch / "late.pdn"); }).join();
+    std::thread([&] { fileDialogFinished({scratch / "late.pdn"}); }).join();
     EXPECT_FALSE(fs::exists(scratch / "late.pdn"));
     onFileDialogMessage();
     EXPECT_TRUE(fs::exists(scratch / "late.pdn"));
+}
+
+// A chooser that cannot start, or breaks down, fails the save or the open as a failed write or
+// load does: the error sound, the load-failure toast; nothing else changes.
+TEST_F(GameLoadTest, AChooserThatFailsTellsTheUser)
+{
+    newGame(GameKind::Chess, GameMode::Analysis);
+    playAndServe("e2e4");
+    const std::string before = writePgn();
+    for (const bool starts : {false, true}) {
+        SCOPED_TRACE(starts ? "broke down" : "could not start");
+        serviceCalls.sounds.clear();
+        loadFailureTime = noLoadFailureTime;
+        fileDialogOpens = starts;
+        runSaveGameCommand();
+        if (starts) {
+            EXPECT_TRUE(fileChooserOpen());
+            std::thread([] { fileDialogFinished({{}, true}); }).join();
+            onFileDialogMessage();
+        }
+        EXPECT_FALSE(fileChooserOpen());
+        EXPECT_EQ(serviceCalls.sounds, std::vector<SoundId>{soundError});
+        EXPECT_EQ(loadFailureTime, noLoadFailureTime);
+
+        runOpenGameCommand();
+        if (starts) {
+            std::thread([] { fileDialogFinished({{}, true}); }).join();
+            onFileDialogMessage();
+        }
+        EXPECT_FALSE(fileChooserOpen());
+        EXPECT_NE(loadFailureTime, noLoadFailureTime);
+        EXPECT_EQ(writePgn(), before);
+        EXPECT_EQ(gameKind, GameKind::Chess);
+    }
+    fileDialogOpens = true;
 }
 
 // A session of one chess line: the game line's mode and persona side, the clock line, the end line.
