@@ -20,5 +20,9 @@ void makeMainLine(std::int32_t node);
 // first child; -1 for a leaf or an index outside the tree.
 std::int32_t mainLineChild(std::int32_t node);
 
-// The root, the path to currentNode, then the main-line continuation below it to a leaf.
+// The root, the path to node, then the main-line continuation below it to a leaf (from the root
+// for an index outside the tree; empty for an empty tree).
+std::vector<std::int32_t> lineThrough(std::int32_t node);
+
+// lineThrough(currentNode).
 std::vector<std::int32_t> currentLineNodes();
