@@ -74,3 +74,11 @@ std::vector<std::int32_t> lineThrough(std::int32_t node)
         line.push_back(next);
     return line;
 }
+
+GameResult lineEndResult()
+{
+    const std::vector<std::int32_t> line = currentLineNodes();
+    if (line.empty() || line.back() == currentNode) return livePosition.result;
+    const MoveNode& end = moveTree[static_cast<std::size_t>(line.back())];
+    return end.hasPosition ? end.position.result : GameResult::Running;
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game_types.h"
+
 // Node indexes from the first move after the root down to node, in order; empty for the root
 // and for an index outside the tree.
 std::vector<std::int32_t> pathToNode(std::int32_t node);
@@ -26,3 +28,8 @@ std::vector<std::int32_t> lineThrough(std::int32_t node);
 
 // lineThrough(currentNode).
 std::vector<std::int32_t> currentLineNodes();
+
+// The result at the end of currentLineNodes: the live position's when the current node ends the
+// line, else the one stored with the line's last node (Running while it has no position). A record
+// of the line states this result whichever of its nodes is shown.
+GameResult lineEndResult();
