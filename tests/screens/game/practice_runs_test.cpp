@@ -135,6 +135,20 @@ protected:
         EXPECT_TRUE(contains(practiceCardText(), miscText(118))) << toUtf8(practiceCardText());
         EXPECT_EQ(practiceCardColour(), cardRed);
         EXPECT_TRUE(userToMoveInPractice());
+        // Tovrin's answer to the refused move is named as the move list names moves.
+        if (!trainingReply.empty()) {
+            EXPECT_TRUE(contains(practiceCardText(), miscText(49) + u": " + utf8ToWide(trainingReply)));
+            EXPECT_FALSE(engineMoveText(trainingReply)) << trainingReply;
+        }
+    }
+
+    // The engine's own move text: from and to squares (a promotion letter or sign after), or a drop.
+    static bool engineMoveText(const std::string& move)
+    {
+        const auto square = [&](std::size_t at) {
+            return at + 1 < move.size() && move[at] >= 'a' && move[at] <= 'i' && move[at + 1] >= '1' && move[at + 1] <= '9';
+        };
+        return (move.size() >= 4 && square(0) && square(2)) || (move.size() == 4 && move[1] == '@' && square(2));
     }
 
     // The engine's best move as the answer: judged right, card green.
