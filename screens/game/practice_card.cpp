@@ -1,6 +1,5 @@
 #include "screens/game/practice_card.h"
 
-
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
