@@ -42,7 +42,7 @@ struct EngineResult {
     std::vector<std::string> lineTexts;
     std::vector<std::string> lineMoves;
     std::vector<std::int32_t> lineScores; // side to move's view; a mate in n is 100000 - n
-    std::vector<std::string> lineReplies;
+    std::vector<std::string> lineReplies; // each line's second move; a move check's as the move list writes it
     std::int32_t depth = 0;
 };
 

@@ -58,14 +58,27 @@ std::int32_t mainLineChild(std::int32_t node)
 
 std::vector<std::int32_t> currentLineNodes()
 {
+    return lineThrough(currentNode);
+}
+
+std::vector<std::int32_t> lineThrough(std::int32_t node)
+{
     std::vector<std::int32_t> line;
     if (moveTree.empty()) return line;
     line.push_back(0);
-    const std::vector<std::int32_t> path = pathToNode(currentNode);
+    const std::vector<std::int32_t> path = pathToNode(node);
     line.insert(line.end(), path.begin(), path.end());
     // Children come after their parent, so a step that does not move forward means a damaged tree.
     for (std::int32_t m = line.back(), next = mainLineChild(m); next > m && inTree(next);
          m = next, next = mainLineChild(m))
         line.push_back(next);
     return line;
+}
+
+GameResult lineEndResult()
+{
+    const std::vector<std::int32_t> line = currentLineNodes();
+    if (line.empty() || line.back() == currentNode) return livePosition.result;
+    const MoveNode& end = moveTree[static_cast<std::size_t>(line.back())];
+    return end.hasPosition ? end.position.result : GameResult::Running;
 }

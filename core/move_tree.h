@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game_types.h"
+
 // Node indexes from the first move after the root down to node, in order; empty for the root
 // and for an index outside the tree.
 std::vector<std::int32_t> pathToNode(std::int32_t node);
@@ -20,5 +22,14 @@ void makeMainLine(std::int32_t node);
 // first child; -1 for a leaf or an index outside the tree.
 std::int32_t mainLineChild(std::int32_t node);
 
-// The root, the path to currentNode, then the main-line continuation below it to a leaf.
+// The root, the path to node, then the main-line continuation below it to a leaf (from the root
+// for an index outside the tree; empty for an empty tree).
+std::vector<std::int32_t> lineThrough(std::int32_t node);
+
+// lineThrough(currentNode).
 std::vector<std::int32_t> currentLineNodes();
+
+// The result at the end of currentLineNodes: the live position's when the current node ends the
+// line, else the one stored with the line's last node (Running while it has no position). A record
+// of the line states this result whichever of its nodes is shown.
+GameResult lineEndResult();

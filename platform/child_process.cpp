@@ -24,8 +24,8 @@ void closeFd(int& fd)
 }
 
 // Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void becomeChild(pid_t parent, int inputRead, int outputWrite, int errorWrite, const char* path,
-                              char* const* argv)
+[[noreturn]] void becomeChild(pid_t parent, int inputRead, int outputWrite, int standardError, int errorWrite,
+                              const char* path, char* const* argv)
 {
     ::setpgid(0, 0);
     // The death signal follows the thread that forked; the owner thread outlives its engines.
@@ -39,7 +39,7 @@ void closeFd(int& fd)
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     // Lift the pipe ends above 0..2 first, so dup2 neither clobbers one nor keeps close-on-exec.
-    int fds[3] = {inputRead, outputWrite, outputWrite};
+    int fds[3] = {inputRead, outputWrite, standardError};
     for (int& fd : fds) {
         if (fd <= 2) {
             const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
@@ -73,7 +73,8 @@ void reap(pid_t pid)
 
 } // namespace
 
-void startChild(ChildProcess& child, const std::filesystem::path& program, const std::vector<std::string>& arguments)
+void startChild(ChildProcess& child, const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                ChildErrors errors)
 {
     if (child.pid > 0) throw std::runtime_error("validation");
     ignoreBrokenPipes();
@@ -88,15 +89,24 @@ void startChild(ChildProcess& child, const std::filesystem::path& program, const
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     int error[2] = {-1, -1};
+    int discard = -1;
     auto closeAll = [&] {
         for (int* pair : {input, output, error}) {
             closeFd(pair[0]);
             closeFd(pair[1]);
         }
+        closeFd(discard);
     };
     if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(error, O_CLOEXEC) != 0) {
         closeAll();
         throw std::runtime_error("validation");
+    }
+    if (errors == ChildErrors::Discarded) {
+        discard = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (discard < 0) {
+            closeAll();
+            throw std::runtime_error("validation");
+        }
     }
 
     const pid_t parent = ::getpid();
@@ -105,12 +115,14 @@ void startChild(ChildProcess& child, const std::filesystem::path& program, const
         closeAll();
         throw std::runtime_error("validation");
     }
-    if (pid == 0) becomeChild(parent, input[0], output[1], error[1], path.c_str(), argv.data());
+    if (pid == 0)
+        becomeChild(parent, input[0], output[1], discard >= 0 ? discard : output[1], error[1], path.c_str(), argv.data());
 
     ::setpgid(pid, pid); // also done by the child; whichever runs first wins the race
     closeFd(input[0]);
     closeFd(output[1]);
     closeFd(error[1]);
+    closeFd(discard);
 
     // The error pipe closes on a successful exec; four bytes mean exec failed.
     int childError = 0;
@@ -168,6 +180,27 @@ ChildOutput readFromChild(ChildProcess& child, std::string& output, int timeoutM
         output.append(buffer, static_cast<std::size_t>(n));
         return ChildOutput::Data;
     }
+}
+
+int finishChild(ChildProcess& child, int timeoutMs)
+{
+    if (child.pid <= 0) {
+        stopChild(child);
+        return -1;
+    }
+    constexpr unsigned pollMicros = 5000;
+    const std::uint64_t deadline = monotonicMillis() + static_cast<std::uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
+    // Looked at without reaping: the zombie keeps its process group id from being reused while
+    // the group is killed below.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0 &&
+           monotonicMillis() < deadline) {
+        ::usleep(pollMicros);
+    }
+    const bool exited = info.si_pid == child.pid;
+    const int code = info.si_code == CLD_EXITED ? info.si_status : -1;
+    stopChild(child); // kills what the child left in its group, or the child itself after the wait
+    return exited ? code : -1;
 }
 
 void killChild(ChildProcess& child)

@@ -12,6 +12,11 @@ namespace platform {
 namespace {
 
 constexpr int readWaitMs = 200;
+// zenity's exit statuses.
+constexpr int chooserChose = 0;
+constexpr int chooserCancelled = 1;
+// Once its output has closed the chooser is ending; it is killed if it lingers longer.
+constexpr int exitWaitMs = 2000;
 
 struct OpenDialog {
     std::mutex lock;
@@ -50,23 +55,33 @@ std::vector<std::string> fileDialogArguments(const FileDialogRequest& request)
 std::filesystem::path chosenPath(const std::string& output, const std::string& defaultExtension)
 {
     std::string_view text = output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    const std::size_t lineStart = text.rfind('\n');
-    if (lineStart != std::string_view::npos) text.remove_prefix(lineStart + 1);
+    // A line feed inside is part of the file's name: Linux allows it.
+    if (text.ends_with('\n')) text.remove_suffix(1);
     if (!text.starts_with('/')) return {};
     std::filesystem::path path(text);
     if (!defaultExtension.empty() && !path.has_extension() && path.has_filename()) path += std::string(".").append(defaultExtension);
     return path;
 }
 
-bool startFileDialog(const FileDialogRequest& request, std::function<void(std::filesystem::path)> done)
+FileDialogResult fileDialogResult(const std::string& output, int exitStatus, const std::string& defaultExtension)
+{
+    FileDialogResult result;
+    if (exitStatus == chooserCancelled) return result;
+    if (exitStatus == chooserChose) result.path = chosenPath(output, defaultExtension);
+    result.failed = result.path.empty();
+    return result;
+}
+
+bool startFileDialog(const FileDialogRequest& request, std::function<void(FileDialogResult)> done,
+                     const std::filesystem::path& program)
 {
     std::lock_guard<std::mutex> hold(dialog.lock);
     if (dialog.running) return false;
     joinFinished();
     dialog.cancelled = false;
     try {
-        startChild(dialog.child, zenityProgram, fileDialogArguments(request));
+        // Its warnings go to standard error; only standard output carries the answer.
+        startChild(dialog.child, program, fileDialogArguments(request), ChildErrors::Discarded);
     } catch (const std::runtime_error&) {
         stopChild(dialog.child);
         return false;
@@ -76,9 +91,9 @@ bool startFileDialog(const FileDialogRequest& request, std::function<void(std::f
     dialog.thread = std::thread([extension, done = std::move(done)] {
         std::string output;
         while (readFromChild(dialog.child, output, readWaitMs) != ChildOutput::Closed) {}
-        stopChild(dialog.child);
+        const int status = finishChild(dialog.child, exitWaitMs);
         dialog.running = false;
-        if (!dialog.cancelled) done(chosenPath(output, extension));
+        if (!dialog.cancelled) done(fileDialogResult(output, status, extension));
     });
     return true;
 }

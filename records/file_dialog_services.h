@@ -1,6 +1,6 @@
 // The file chooser as the records see it: the shell opens it without waiting and hands the
-// choice back through fileDialogClosed (records/game_files.h) on the UI thread. Tests link a
-// recording double instead.
+// choice back through fileDialogClosed or fileDialogFailed (records/game_files.h) on the UI
+// thread. Tests link a recording double instead.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,11 @@
 // Posted to the main window when the chooser has closed.
 inline constexpr std::uint32_t fileDialogMessage = appMessageBase + 25;
 
-// False while another chooser is open.
+// False when the chooser cannot start or another chooser is open.
 bool openFileDialog(const platform::FileDialogRequest& request);
 
-// From the chooser's thread: keeps the choice and posts fileDialogMessage.
-void fileDialogFinished(std::filesystem::path path);
-// On fileDialogMessage (UI thread): hands the kept choice to fileDialogClosed.
+// From the chooser's thread: keeps the result and posts fileDialogMessage.
+void fileDialogFinished(platform::FileDialogResult result);
+// On fileDialogMessage (UI thread): hands the kept result to fileDialogClosed, or to
+// fileDialogFailed when the chooser broke down.
 void onFileDialogMessage();

@@ -19,13 +19,34 @@ enum class DialogPurpose { None, Save, Open };
 // What the open chooser was opened for.
 DialogPurpose dialogPurpose = DialogPurpose::None;
 
-// The choice on its way from the chooser's thread to the UI thread.
+// The result on its way from the chooser's thread to the UI thread.
 std::mutex choiceLock;
-std::optional<std::filesystem::path> finishedChoice;
+std::optional<platform::FileDialogResult> finishedChoice;
 
 platform::FileFilter filter(std::string label, std::vector<std::string> patterns)
 {
     return platform::FileFilter{std::move(label), std::move(patterns)};
+}
+
+// A save that could not be made, or a file that could not be opened: the same sound and toast as
+// a failed write or load.
+void gameFileFailed(DialogPurpose purpose)
+{
+    if (purpose == DialogPurpose::Save) {
+        playSound(soundError);
+    } else if (purpose == DialogPurpose::Open) {
+        showLoadFailureToast();
+    }
+}
+
+void openGameFileDialog(DialogPurpose purpose)
+{
+    if (fileChooserOpen()) return;
+    if (openFileDialog(gameFileDialogRequest(purpose == DialogPurpose::Save))) {
+        dialogPurpose = purpose;
+    } else {
+        gameFileFailed(purpose); // the chooser could not start
+    }
 }
 
 } // namespace
@@ -65,12 +86,17 @@ bool saveGameToPath(const std::filesystem::path& path)
 
 void runSaveGameCommand()
 {
-    if (dialogPurpose == DialogPurpose::None && openFileDialog(gameFileDialogRequest(true))) dialogPurpose = DialogPurpose::Save;
+    openGameFileDialog(DialogPurpose::Save);
 }
 
 void runOpenGameCommand()
 {
-    if (dialogPurpose == DialogPurpose::None && openFileDialog(gameFileDialogRequest(false))) dialogPurpose = DialogPurpose::Open;
+    openGameFileDialog(DialogPurpose::Open);
+}
+
+bool fileChooserOpen()
+{
+    return dialogPurpose != DialogPurpose::None || tourneyFileDialogPending();
 }
 
 void fileDialogClosed(const std::filesystem::path& path)
@@ -90,21 +116,35 @@ void fileDialogClosed(const std::filesystem::path& path)
     }
 }
 
-void fileDialogFinished(std::filesystem::path path)
+void fileDialogFailed()
+{
+    const DialogPurpose purpose = dialogPurpose;
+    dialogPurpose = DialogPurpose::None;
+    if (purpose == DialogPurpose::None && tourneyFileDialogPending()) {
+        tourneyFileDialogFailed();
+        return;
+    }
+    gameFileFailed(purpose);
+    requestRepaint();
+}
+
+void fileDialogFinished(platform::FileDialogResult result)
 {
     {
         std::lock_guard<std::mutex> hold(choiceLock);
-        finishedChoice = std::move(path);
+        finishedChoice = std::move(result);
     }
     postWindowMessage(mainWindow, fileDialogMessage);
 }
 
 void onFileDialogMessage()
 {
-    std::optional<std::filesystem::path> choice;
+    std::optional<platform::FileDialogResult> choice;
     {
         std::lock_guard<std::mutex> hold(choiceLock);
         choice.swap(finishedChoice);
     }
-    if (choice) fileDialogClosed(*choice);
+    if (!choice) return;
+    if (choice->failed) fileDialogFailed();
+    else fileDialogClosed(choice->path);
 }

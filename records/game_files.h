@@ -21,3 +21,9 @@ void runSaveGameCommand();
 void runOpenGameCommand();
 // The chooser closed with this path (empty when cancelled): saves or opens as asked.
 void fileDialogClosed(const std::filesystem::path& path);
+// The chooser broke down: the save or open it was opened for has failed, and the user is told so
+// as a failed write or load would tell them.
+void fileDialogFailed();
+// A chooser opened by a game or tournament command waits for its answer; the window then takes
+// no input, as under a modal dialog.
+bool fileChooserOpen();

@@ -11,7 +11,7 @@ constexpr std::size_t movesPerLine = 12;
 std::string resultToken(GameKind kind)
 {
     const bool checkers = kind == GameKind::Checkers;
-    switch (livePosition.result) {
+    switch (lineEndResult()) {
     case GameResult::FirstWins: return checkers ? "2-0" : "1-0";
     case GameResult::SecondWins: return checkers ? "0-2" : "0-1";
     case GameResult::Draw: return checkers ? "1-1" : "1/2-1/2";

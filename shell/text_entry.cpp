@@ -114,24 +114,6 @@ bool asciiPositionText(std::u16string_view text, std::string& narrow)
     return true;
 }
 
-// A USI "position" command or an SFEN becomes the internal position text and its moves.
-void readShogiCommand(std::string& text, std::vector<std::string>& moves)
-{
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    const std::size_t movesAt = text.find(" moves ");
-    if (movesAt != std::string::npos) {
-        moves = splitString(text.substr(movesAt + 7), ' ');
-        text.erase(movesAt);
-    }
-    if (text.rfind("position ", 0) == 0) text.erase(0, 9);
-    if (text == "startpos") {
-        text = shogiStartText;
-        return;
-    }
-    std::string converted = sfenToPosition(text);
-    if (!converted.empty()) text = std::move(converted);
-}
-
 void startFromPositionText(const std::string& text, const std::vector<std::string>& moves)
 {
     closeTextEntry();
@@ -140,7 +122,7 @@ void startFromPositionText(const std::string& text, const std::vector<std::strin
     rootText = text;
     editorPlayPending = 1;
     postEngineJob(false);
-    for (const std::string& move : moves) replayQueue.push_back(usiToMove(move));
+    for (const std::string& move : moves) replayQueue.push_back(move);
     requestRepaint();
 }
 
@@ -191,8 +173,11 @@ void openLineEntry(std::int32_t kind)
 void openPositionEntry(std::int32_t mode)
 {
     positionEntryMode = mode == 1 ? 1 : 0;
-    openBox(TextEntryKind::PositionText, mode == 1 ? utf8ToWide(livePosition.positionText) : std::u16string(),
-            positionEntryLimit);
+    // Shogi is shown as SFEN, the form other programs read (our own text means the other side by its
+    // side letter); the box takes either back.
+    std::string text;
+    if (mode == 1) text = gameKind == GameKind::Shogi ? positionToSfen(livePosition.positionText) : livePosition.positionText;
+    openBox(TextEntryKind::PositionText, utf8ToWide(text), positionEntryLimit);
 }
 
 void closeTextEntry()
@@ -286,8 +271,13 @@ void commitPositionEntry(bool commit)
     }
     std::string text;
     if (!asciiPositionText(textEntryBox.edit.text, text)) return; // the user corrects it or cancels
+    // Shogi: an SFEN, a USI "position" command with its moves, or our own position text.
     std::vector<std::string> moves;
-    if (gameKind == GameKind::Shogi) readShogiCommand(text, moves);
+    if (gameKind == GameKind::Shogi) {
+        std::string start;
+        readUsiPosition(text, start, moves);
+        text = std::move(start);
+    }
     if (!isValidPositionText(text)) {
         selectAll(textEntryBox.edit);
         requestRepaint();

@@ -12,6 +12,7 @@
 #include "core/tournament_screen_services.h"
 #include "link/lan_discovery.h"
 #include "records/file_dialog_services.h"
+#include "records/game_files.h"
 #include "records/position_editor.h"
 #include "records/record_import.h"
 #include "shell/board_seams.h"
@@ -421,7 +422,7 @@ void onPostedMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lP
     } else if (message == frameTickMessage) {
         onFrameTick();
     } else if (message == gamepadMessage) {
-        onPadEvent(static_cast<int>(wParam), static_cast<int>(lParam & 0xFF));
+        if (!fileChooserOpen()) onPadEvent(static_cast<int>(wParam), static_cast<int>(lParam & 0xFF));
     } else if (message == textEntryMessage) {
         // The position-text box commits through its own keys.
         if (textEntryOpen() && textEntryKind >= TextEntryKind::PlayerNames) runCommand(static_cast<CommandId>(wParam));
@@ -560,10 +561,30 @@ void onMouseWheel(int delta)
     runCommand(delta > 0 ? historyBack : historyForward);
 }
 
+namespace {
+// While a file chooser runs the window takes none of these, as under a modal dialog: without a
+// window manager the keys typed into the chooser reach the window too.
+bool heldBackByChooser(platform::WindowEventKind kind)
+{
+    using Kind = platform::WindowEventKind;
+    switch (kind) {
+    case Kind::MouseDown: case Kind::MouseUp: case Kind::MouseWheel: case Kind::KeyDown:
+    case Kind::TextInput: case Kind::TextEditing: case Kind::FileDropped: return fileChooserOpen();
+    default: return false;
+    }
+}
+} // namespace
+
 void handleWindowEvent(const platform::WindowEvent& event, std::uint64_t now)
 {
     using Kind = platform::WindowEventKind;
     PointerState& pointer = windowPointer;
+    if (heldBackByChooser(event.kind)) {
+        // A press made before the chooser opened ends without acting.
+        if (event.kind == Kind::MouseUp && event.button == 1) pointer.mouseButtonDown = 0;
+        if (event.kind == Kind::MouseUp && pointer.mouseCaptured) releaseMouse(pointer);
+        return;
+    }
     switch (event.kind) {
     // Every way of closing asks the same: the close button, the window manager, a signal, and
     // the quit the window system sends after the last window's close.

@@ -46,6 +46,14 @@ void openFailed()
     showTourneyStatus(openFailedStatus);
     playSound(soundError);
 }
+
+// The chooser failed the action before a file was touched: what a failed file would tell.
+void actionFailed(TourneyFileAction action)
+{
+    if (action == TourneyFileAction::Open || action == TourneyFileAction::StartJournal) openFailed();
+    else exportSound(false);
+    requestRepaint();
+}
 } // namespace
 
 platform::FileDialogRequest tourneyFileDialogRequest(bool save, std::int32_t kind)
@@ -69,9 +77,19 @@ bool runTourneyFileCommand(TourneyFileAction action)
 {
     if (pendingAction) return false;
     if (action == TourneyFileAction::ImportParticipants && currentTourney.started) return false;
-    if (!openFileDialog(tourneyFileDialogRequest(opensWithSave(action), dialogKind(action)))) return false;
+    if (!openFileDialog(tourneyFileDialogRequest(opensWithSave(action), dialogKind(action)))) {
+        actionFailed(action);
+        return false;
+    }
     pendingAction = action;
     return true;
+}
+
+void tourneyFileDialogFailed()
+{
+    const std::optional<TourneyFileAction> action = pendingAction;
+    pendingAction.reset();
+    if (action) actionFailed(*action);
 }
 
 bool tourneyFileDialogPending()

@@ -26,7 +26,8 @@ inline constexpr std::int32_t tourneyDialogKind = 0;
 platform::FileDialogRequest tourneyFileDialogRequest(bool save, std::int32_t kind);
 
 // Opens the chooser for the action; false while one of these waits for its choice, when the
-// chooser does not open, and for an import once the tournament has started.
+// chooser does not open (failed as tourneyFileDialogFailed tells), and for an import once the
+// tournament has started.
 bool runTourneyFileCommand(TourneyFileAction action);
 
 // Whether a tournament file command waits for its choice.
@@ -36,3 +37,6 @@ bool tourneyFileDialogPending();
 // saved-file sound, or the error sound when it failed; an import reports how many players it
 // added on the status line, with the error sound when it left names out or read nothing.
 void tourneyFileDialogClosed(const std::filesystem::path& path);
+// The chooser broke down: opening a file or starting a journal sets the status line and plays the
+// error sound; a save, an import or an export plays the error sound.
+void tourneyFileDialogFailed();

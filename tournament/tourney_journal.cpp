@@ -9,6 +9,7 @@
 #include "core/time_presets.h"
 #include "platform/crypto/crypto_basics.h"
 #include "platform/crypto/sealed_box.h"
+#include "platform/storage_kind.h"
 #include "tournament/tourney_files.h"
 #include "tournament/tourney_hooks.h"
 #include "tournament/tourney_state.h"
@@ -176,6 +177,8 @@ bool journalOpen(const std::filesystem::path& path)
     std::error_code error;
     const std::filesystem::path normal = std::filesystem::absolute(path, error).lexically_normal();
     if (error || !normal.has_filename() || utf8ToWide(normal.string()).size() > maxJournalPathUnits) return false;
+    // Only a local disk that is not removable keeps the journal through a power cut.
+    if (platform::storageOf(normal.parent_path()) != platform::StorageKind::Disk) return false;
     platform::FileLease lease;
     if (!platform::takeLease(normal.string() + std::string(journalLeaseSuffix), lease)) return false;
     journal.path = normal;

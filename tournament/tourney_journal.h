@@ -48,7 +48,8 @@ inline bool journalIsOpen()
 bool startJournal(const std::filesystem::path& path);
 // journalClose under the journal's lock.
 void closeJournalLocked();
-// Takes the lease for the normalised path; no lock taken.
+// Takes the lease for the normalised path, which must lie on a local disk that is not removable
+// (no RAM, network or removable storage); no lock taken.
 bool journalOpen(const std::filesystem::path& path);
 // Stores one live game of the tournament and writes; true when no journal is open or the game
 // is friendly.

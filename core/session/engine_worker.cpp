@@ -40,7 +40,22 @@ bool engineResultDue(const EngineRequest& request, const PositionState& state)
 std::optional<EngineResult> engineAnswer(EngineContext& context, const EngineRequest& request,
                                          const PositionState& state)
 {
-    return runEngineRequest(context, request, state);
+    EngineResult result = runEngineRequest(context, request, state);
+    // A move check's replies are shown to the user: named in the position after the line's move.
+    if (!request.searchMoves.empty()) {
+        for (std::size_t i = 0; i < result.lineReplies.size() && i < result.lineMoves.size(); ++i) {
+            if (result.lineReplies[i].empty()) continue;
+            EngineRequest after;
+            after.kind = request.kind;
+            after.startText = request.startText;
+            after.moves = request.moves;
+            after.moves.push_back(result.lineMoves[i]);
+            const PositionState next = queryPositionState(context, after);
+            const std::int32_t reply = findMoveIndex(next, result.lineReplies[i]);
+            if (reply >= 0) result.lineReplies[i] = next.legalMoves[static_cast<std::size_t>(reply)].notation;
+        }
+    }
+    return result;
 }
 
 void engineWorkerLoop(EngineChannel& channel)

@@ -24,6 +24,18 @@ std::int32_t firstBlunder(const std::vector<std::int32_t>& line, std::size_t fro
     return -1;
 }
 
+bool analysedThroughout(const std::vector<std::int32_t>& line)
+{
+    return std::all_of(line.begin(), line.end(),
+                       [](std::int32_t node) { return moveTree[static_cast<std::size_t>(node)].analysed != 0; });
+}
+
+// The place of node in line; the line's size when it is not there.
+std::size_t placeIn(const std::vector<std::int32_t>& line, std::int32_t node)
+{
+    return static_cast<std::size_t>(std::find(line.begin(), line.end(), node) - line.begin());
+}
+
 } // namespace
 
 std::optional<std::int64_t> moveLoss(std::int32_t node)
@@ -43,30 +55,42 @@ bool isBlunder(std::int32_t node)
     return loss && *loss >= blunderLoss;
 }
 
+std::int32_t studiedSlip(std::int32_t kind)
+{
+    if (practiceKind != kind) matchSeats[seatMistakeNode] = -1;
+    const std::int32_t slip = matchSeats[seatMistakeNode];
+    return slip > 0 && static_cast<std::size_t>(slip) < moveTree.size() ? slip : -1;
+}
+
 void jumpToNextMistake()
 {
-    const std::vector<std::int32_t> line = currentLineNodes();
+    const std::int32_t studied = studiedSlip(ownMistakesPractice);
     practiceKind = ownMistakesPractice;
     analysisPanelTab = practiceTab;
 
-    const bool complete = std::all_of(line.begin(), line.end(), [](std::int32_t node) {
-        return moveTree[static_cast<std::size_t>(node)].analysed != 0;
-    });
-    if (!complete) {
-        // The review scores the line; its last analysis brings us back here.
-        pendingFollowUp = nextMistakeFollowUp;
-        runCommand(reviewCommand);
-        trainingState = TrainingState::AwaitingAnalysis;
-        return;
+    std::vector<std::int32_t> line;
+    std::size_t from = 1;
+    if (studied >= 0 && analysedThroughout(lineThrough(studied))) {
+        // On past the blunder just practised.
+        line = lineThrough(studied);
+        from = placeIn(line, studied) + 1;
+    } else {
+        line = currentLineNodes();
+        if (!analysedThroughout(line)) {
+            // The review scores the line; its last analysis brings us back here.
+            pendingFollowUp = nextMistakeFollowUp;
+            runCommand(reviewCommand);
+            trainingState = TrainingState::AwaitingAnalysis;
+            return;
+        }
+        // Two places on from here, so the blunder just practised is not offered again at once.
+        from = std::max<std::size_t>(placeIn(line, currentNode) + 2, 1);
     }
-
-    // Two places on from here, so the blunder just practised is not offered again at once.
-    const auto here = std::find(line.begin(), line.end(), currentNode);
-    const std::size_t place = static_cast<std::size_t>(here - line.begin());
-    std::int32_t blunder = firstBlunder(line, std::max<std::size_t>(place + 2, 1));
+    std::int32_t blunder = firstBlunder(line, from);
     if (blunder < 0) blunder = firstBlunder(line, 1);
 
     if (blunder < 0) {
+        matchSeats[seatMistakeNode] = -1;
         trainingState = TrainingState::NoMistakeFound;
         playSound(soundWrong);
         return;

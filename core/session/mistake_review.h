@@ -16,6 +16,11 @@ std::optional<std::int64_t> moveLoss(std::int32_t node);
 // the move lost at least blunderLoss for the side that played it.
 bool isBlunder(std::int32_t node);
 
-// Goes to the position before the next blunder of the current line, or starts the review
-// that scores the line first.
+// The slip (matchSeats[seatMistakeNode]) that the practice of this kind studies; -1 when that
+// practice is not the running one, and a slip left by another practice is forgotten then.
+std::int32_t studiedSlip(std::int32_t kind);
+
+// Goes to the position before the next blunder, or starts the review that scores the line first.
+// The search runs on from the blunder being studied, along the line through it (the user's answer
+// may have made another move the main line), and wraps to the line's first blunder.
 void jumpToNextMistake();

@@ -50,6 +50,8 @@ constexpr CommandId firstArrowColourCommand = 1000330;
 constexpr std::int32_t reviewTab = 0;
 constexpr std::int32_t practiceTab = 1;
 constexpr std::int32_t boardTab = 2;
+constexpr std::int32_t mistakesKind = 2;
+constexpr std::int32_t openingKind = 4;
 constexpr std::int32_t pictureKind = 5;
 constexpr std::int32_t watchStage = 1;
 // Evaluations at this many centipawns sit at tanh(1) of the half-height.
@@ -182,7 +184,8 @@ void drawPracticeBottomRow(float x)
         return;
     }
     drawButton(hintCommand, gameText(45) + u"  " + number(hintLevel) + u"/3", x, 538, 121, 28, hintLevel > 0, 12);
-    if (practiceKind > pictureKind) {
+    // Lessons, drills and the game's own slips go on to the next one.
+    if (practiceKind > pictureKind || practiceKind == mistakesKind || practiceKind == openingKind) {
         drawButton(nextExerciseCommand, u"›  " + practiceText(54), x + 129, 538, 121, 28, false, 13);
         return;
     }

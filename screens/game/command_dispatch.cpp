@@ -142,7 +142,9 @@ void sayIdleLine()
 
 void findBestMoveSwitch()
 {
-    toggle(findBestMoveActive);
+    // Off only when it is the exercise running: after another practice, which leaves the user's
+    // moves judged, the press starts it.
+    findBestMoveActive = findBestMoveActive && practiceKind == 1 ? 0 : 1;
     hintLevel = 0;
     trainingState = TrainingState::Idle;
     practiceAnswerNode = -1;
@@ -193,6 +195,8 @@ bool runPanelCommand(CommandId id)
     case 1000309: startDrill(7); break;
     case 1000310:
         if (lessonIndex >= 0) startNextLesson();
+        else if (practiceKind == 2) jumpToNextMistake();
+        else if (practiceKind == 4) startOpeningWeaknesses();
         else startDrill(practiceKind);
         break;
     case 1000311:

@@ -1,6 +1,6 @@
-// The command dispatcher's own state and the procedures of the game commands it runs: the start
-// of the last new game (for a rematch), the variation page of the analysis panel, and the game
-// ends made by hand. runCommand itself is declared in core/game_screen_services.h.
+// The command dispatcher's own state and the procedures of the game commands it runs: the
+// variation page of the analysis panel, and the game ends made by hand. runCommand itself is
+// declared in core/game_screen_services.h.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,6 @@
 #include "core/command_ids.h"
 #include "core/game_types.h"
 
-// The start position text, kind and mode of the last game started from the new-game page; a
-// rematch of the same kind and mode starts from the same text.
-extern std::string lastStartText;
-extern GameKind lastStartKind;
-extern GameMode lastStartMode;
 // The page of the current node's continuations the analysis panel shows, 3 a page.
 extern std::int32_t variationPage;
 

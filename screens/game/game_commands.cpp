@@ -20,9 +20,6 @@
 #include "screens/game/screen_settings.h"
 #include "shell/pending_hooks.h"
 
-std::string lastStartText;
-GameKind lastStartKind = GameKind::Chess;
-GameMode lastStartMode = GameMode::PlayPersona;
 std::int32_t variationPage = 0;
 
 const char* const handicapStartTexts[7] = {
@@ -135,7 +132,8 @@ void newGameOrRematch()
         return;
     }
     if (!running() && gameMode != GameMode::Analysis) {
-        const std::string start = lastStartKind == gameKind && lastStartMode == gameMode ? lastStartText : std::string();
+        // A rematch of this game: from its own start, be it the standard one, a handicap or a set-up.
+        const std::string start = rootText;
         // After a repetition draw in shogi the players change sides.
         const bool changeSides = gameKind == GameKind::Shogi && livePosition.result == GameResult::Draw &&
                                  livePosition.endReason == endFromPosition;
@@ -187,7 +185,4 @@ void startChosenGame()
         rootText = handicapStartTexts[handicap];
         postEngineJob(false);
     }
-    lastStartText = rootText;
-    lastStartKind = gameKind;
-    lastStartMode = gameMode;
 }

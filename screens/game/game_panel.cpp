@@ -11,6 +11,7 @@
 #include "core/live_game.h"
 #include "core/move_tree.h"
 #include "core/position_editor_services.h"
+#include "core/rules_service.h"
 #include "core/session/game_session.h"
 #include "core/shell_services.h"
 #include "core/text_tables.h"
@@ -148,7 +149,12 @@ void drawActions()
     if (!second) return;
     if (claim) {
         std::u16string label = tournamentText(87);
-        if (!livePosition.claimMove.empty()) label += u" · " + utf8ToWide(livePosition.claimMove);
+        if (!livePosition.claimMove.empty()) {
+            // Named as the move list names it; the engine's text only when it is no legal move.
+            const std::int32_t move = findMoveIndex(livePosition, livePosition.claimMove);
+            label += u" · " + utf8ToWide(move >= 0 ? livePosition.legalMoves[static_cast<std::size_t>(move)].notation
+                                                   : livePosition.claimMove);
+        }
         drawButton(claimDrawCommand, label, 1099, 510, 121, 34, true, 12);
     } else if (declaration) {
         drawButton(declareCommand, tournamentText(88), 1099, 510, 121, 34, true, 12);

@@ -56,8 +56,10 @@ std::u16string endFromPositionText()
         if (gameKind == GameKind::Chess && halfmoveClock(p.positionText, known) >= 100 && known) return gameText(7);
         return gameText(6);
     }
-    if (gameKind == GameKind::Checkers || gameKind == GameKind::Shogi) return gameText(30);
-    return p.inCheck ? gameText(3) : gameText(4);
+    // A side without a move in check is mated in every game; checkers has no check.
+    if (gameKind == GameKind::Checkers) return gameText(30);
+    if (p.inCheck) return gameText(3);
+    return gameKind == GameKind::Chess ? gameText(4) : gameText(30);
 }
 } // namespace
 

@@ -43,20 +43,24 @@ void drawHand(const BoardView& view, std::int32_t side, float y)
     const std::string& hand = view.position.hand;
     const bool active = sideActive(side, view.position);
     const bool previewing = viewedNode >= 0;
+    // A selected hand square is a piece of the side that selected it: the side premoving, else the
+    // side to move. Only that side's piece and count are shown selected.
+    const std::int32_t premoving = localControlledSide();
+    const bool selectingSide = side == (premoving >= 0 ? premoving : view.position.sideToMove);
     float x = 435;
     for (int i = 0; i < 7; ++i) {
         const char letter = side == 0 ? handOrder[i] : static_cast<char>(handOrder[i] - 'A' + 'a');
         const auto count = std::count(hand.begin(), hand.end(), letter);
         if (count == 0) continue;
         const std::int32_t square = firstHandSquare + i;
-        const bool selected = selectedSquare == square;
+        const bool selected = selectingSide && selectedSquare == square;
         if (active && !previewing && !engineToMove(view.position)) {
             drawButton(firstHandCommand + i, u"", x, y, 46, 34, selected, 16);
         } else if (!active && !previewing && view.position.result == GameResult::Running &&
-                   (localControlledSide() == side ||
+                   (premoving == side ||
                     (twoPlayerPremovesAllowed() &&
                      (matchSeats[seatPremoveSide] == -1 || matchSeats[seatPremoveSide] == view.position.sideToMove)))) {
-            drawButton(firstHandPremoveCommand + i, u"", x, y, 46, 34, selected && localControlledSide() == side, 16);
+            drawButton(firstHandPremoveCommand + i, u"", x, y, 46, 34, selected, 16);
         }
         drawPiece(GameKind::Shogi, letter, false, x, y, 33);
         const char16_t digits[2] = {static_cast<char16_t>(u'0' + count / 10), static_cast<char16_t>(u'0' + count % 10)};

@@ -1,7 +1,5 @@
 #include "screens/game/practice_card.h"
 
-#include <cctype>
-
 #include "core/game_screen_services.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
@@ -107,42 +105,6 @@ std::u16string substitutePlaceholders(std::u16string text,
     return text;
 }
 
-std::u16string describeMoveId(std::string_view id)
-{
-    if (id.size() < 4) return utf8ToWide(id);
-    if (id[1] == '@') {
-        const char piece = static_cast<char>(std::toupper(static_cast<unsigned char>(id[0])));
-        return utf8ToWide(std::string(1, piece) + "*" + std::string(id.substr(2, 2)));
-    }
-    if (gameKind == GameKind::Checkers) return utf8ToWide(id);
-
-    const auto cellOf = [](std::string_view square) {
-        const std::int32_t file = square[0] - 'a';
-        const std::int32_t rank = square[1] - '0';
-        if (file < 0 || file >= boardWidth || rank < 1 || rank > boardWidth) return -1;
-        return file + (boardWidth - rank) * boardWidth;
-    };
-    const auto pieceAt = [](std::int32_t cell) {
-        return cell >= 0 && static_cast<std::size_t>(cell) < livePosition.board.size() ? livePosition.board[static_cast<std::size_t>(cell)] : '.';
-    };
-    const std::string_view from = id.substr(0, 2);
-    char piece = pieceAt(cellOf(from));
-    // After the user's move was played the piece stands on its target square.
-    if (trainingMoveId.size() >= 4 && trainingMoveId[1] != '@' && std::string_view(trainingMoveId).substr(2, 2) == from)
-        piece = pieceAt(cellOf(std::string_view(trainingMoveId).substr(0, 2)));
-
-    std::string text;
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(piece)));
-    if (piece != '.' && upper != 'P') text += std::string(1, upper) + " ";
-    text += std::string(from) + "\xE2\x80\x93" + std::string(id.substr(2, 2));
-    if (id.size() > 4) {
-        // Appended piece by piece: g++ 12 misreads a literal plus a string at -O3.
-        text += id[4] == '+' ? '+' : '=';
-        if (id[4] != '+') text += static_cast<char>(std::toupper(static_cast<unsigned char>(id[4])));
-    }
-    return utf8ToWide(text);
-}
-
 std::u16string practiceCardText()
 {
     if (practiceKind >= firstExerciseKind && exerciseFinished) return miscText(119) + std::u16string(dot) + resultReasonText();
@@ -164,7 +126,7 @@ std::u16string practiceCardText()
             text += u'\n';
             text += miscText(49);
             text += u": ";
-            text += describeMoveId(trainingReply);
+            text += utf8ToWide(trainingReply); // named by the worker as the move list names moves
         }
         return text;
     }

@@ -15,6 +15,4 @@ std::u16string lossGradeText(std::int32_t lossCp);
 // Each key in turn replaced everywhere by its value.
 std::u16string substitutePlaceholders(std::u16string text,
                                       const std::vector<std::pair<std::u16string_view, std::u16string_view>>& pairs);
-// An engine move id in readable form ("N g1–f3", "e7–e8=Q", "P*e5"); checkers ids unchanged.
-std::u16string describeMoveId(std::string_view id);
 std::u16string practiceCardText();

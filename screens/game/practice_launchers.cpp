@@ -56,6 +56,14 @@ bool lessonFinished(std::int32_t row)
 {
     return static_cast<std::size_t>(row) < lessonDone.size() && lessonDone[static_cast<std::size_t>(row)] == 1;
 }
+
+// The line opening weaknesses looks at: the one through the slip being studied (the user's answer
+// may have made another move the main line), else the current line.
+std::vector<std::int32_t> openingLine()
+{
+    const std::int32_t studied = studiedSlip(openingPracticeKind);
+    return studied >= 0 ? lineThrough(studied) : currentLineNodes();
+}
 } // namespace
 
 void startLesson(std::int32_t row)
@@ -113,7 +121,7 @@ void startGuessTheMove()
 
 void startOpeningWeaknesses()
 {
-    const std::vector<std::int32_t> nodes = currentLineNodes();
+    const std::vector<std::int32_t> nodes = openingLine();
     const std::size_t count = std::min(openingNodes, nodes.size());
     reviewQueue.clear();
     for (std::size_t i = 0; i < count; ++i) {
@@ -135,10 +143,15 @@ void startOpeningWeaknesses()
 
 void findOpeningSlip()
 {
-    const std::vector<std::int32_t> nodes = currentLineNodes();
+    const std::vector<std::int32_t> nodes = openingLine();
     const std::size_t count = std::min(openingNodes, nodes.size());
     practiceKind = openingPracticeKind;
-    for (std::size_t i = 1; i < count; ++i) {
+    // On past the slip being studied, then round to the first: each press offers the next one.
+    const std::int32_t studied = matchSeats[seatMistakeNode];
+    const auto at = std::find(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(count), studied);
+    const std::size_t start = studied > 0 ? static_cast<std::size_t>(at - nodes.begin()) + 1 : 1;
+    for (std::size_t step = 0; count > 1 && step < count - 1; ++step) {
+        const std::size_t i = 1 + (start - 1 + step) % (count - 1);
         const std::optional<std::int64_t> loss = moveLoss(nodes[i]);
         if (!loss || *loss < openingSlipLossCp) continue;
         matchSeats[seatMistakeNode] = nodes[i];
@@ -149,6 +162,7 @@ void findOpeningSlip()
         practiceKind = openingPracticeKind;
         return;
     }
+    matchSeats[seatMistakeNode] = -1;
     trainingState = TrainingState::NoMistakeFound;
 }
 

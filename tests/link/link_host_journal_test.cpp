@@ -17,7 +17,7 @@ namespace {
 
 class LinkJournalTest : public LinkGamesTest {
 protected:
-    ScratchFolder folder;
+    ScratchFolder folder{diskScratchBase()};
     std::filesystem::path path = folder / "event.ttour";
 
     void SetUp() override

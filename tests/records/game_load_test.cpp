@@ -493,6 +493,36 @@ TEST_F(GameLoadTest, PgnLinesBreakAfterEveryTwelfthMoveAndFollowTheCurrentVariat
     EXPECT_NE(variation.find("\n\n1. Nf3 Nf6 2. Nc3 Nc6 *\n"), std::string::npos) << variation;
 }
 
+// After a mate the review (or a click on the graph) leaves the board on an earlier node; the line
+// saved still ends in the mate, and so does its result.
+TEST_F(GameLoadTest, AMatedLineKeepsItsResultWhicheverNodeIsShown)
+{
+    struct Case {
+        GameKind kind;
+        std::string start;
+        std::vector<std::string> line;
+        std::string result;
+    };
+    const Case cases[] = {
+        {GameKind::Chess, "", {"f2f3", "e7e5", "g2g4", "d8h4"}, "0-1"},
+        {GameKind::Checkers, "W:W15:B11", {"15x8"}, "0-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        resetSession();
+        startFrom(c.kind, GameMode::TwoPlayers, c.start);
+        for (const std::string& id : c.line) playAndServe(id);
+        ASSERT_NE(livePosition.result, GameResult::Running);
+        for (const std::int32_t shown : {moveTree[static_cast<std::size_t>(currentNode)].parent, 0}) {
+            goToNode(shown, false);
+            servePosition();
+            const std::string text = writePgn();
+            EXPECT_NE(text.find("[Result \"" + c.result + "\"]"), std::string::npos) << shown << "\n" << text;
+            EXPECT_TRUE(text.ends_with(" " + c.result + "\n")) << shown << "\n" << text;
+        }
+    }
+}
+
 TEST_F(GameLoadTest, SavesByExtension)
 {
     newGame(GameKind::Shogi, GameMode::Analysis);
@@ -559,10 +589,45 @@ TEST_F(GameLoadTest, TheChooserOpensAndSavesOrImportsWhatWasChosen)
 
     // The chooser's thread hands its choice over through the window message.
     runSaveGameCommand();
-    std::thread([&] { fileDialogFinished(scratch / "late.pdn"); }).join();
+    std::thread([&] { fileDialogFinished({scratch / "late.pdn"}); }).join();
     EXPECT_FALSE(fs::exists(scratch / "late.pdn"));
     onFileDialogMessage();
     EXPECT_TRUE(fs::exists(scratch / "late.pdn"));
+}
+
+// A chooser that cannot start, or breaks down, fails the save or the open as a failed write or
+// load does: the error sound, the load-failure toast; nothing else changes.
+TEST_F(GameLoadTest, AChooserThatFailsTellsTheUser)
+{
+    newGame(GameKind::Chess, GameMode::Analysis);
+    playAndServe("e2e4");
+    const std::string before = writePgn();
+    for (const bool starts : {false, true}) {
+        SCOPED_TRACE(starts ? "broke down" : "could not start");
+        serviceCalls.sounds.clear();
+        loadFailureTime = noLoadFailureTime;
+        fileDialogOpens = starts;
+        runSaveGameCommand();
+        if (starts) {
+            EXPECT_TRUE(fileChooserOpen());
+            std::thread([] { fileDialogFinished({{}, true}); }).join();
+            onFileDialogMessage();
+        }
+        EXPECT_FALSE(fileChooserOpen());
+        EXPECT_EQ(serviceCalls.sounds, std::vector<SoundId>{soundError});
+        EXPECT_EQ(loadFailureTime, noLoadFailureTime);
+
+        runOpenGameCommand();
+        if (starts) {
+            std::thread([] { fileDialogFinished({{}, true}); }).join();
+            onFileDialogMessage();
+        }
+        EXPECT_FALSE(fileChooserOpen());
+        EXPECT_NE(loadFailureTime, noLoadFailureTime);
+        EXPECT_EQ(writePgn(), before);
+        EXPECT_EQ(gameKind, GameKind::Chess);
+    }
+    fileDialogOpens = true;
 }
 
 // A session of one chess line: the game line's mode and persona side, the clock line, the end line.

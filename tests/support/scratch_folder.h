@@ -12,11 +12,14 @@
 struct ScratchFolder {
     std::filesystem::path path;
 
-    ScratchFolder()
+    ScratchFolder() : ScratchFolder(std::filesystem::temp_directory_path()) {}
+
+    // Under base instead of the temporary folder, which may be a RAM file system where files that
+    // must lie on a disk (the tournament journal) are refused.
+    explicit ScratchFolder(const std::filesystem::path& base)
     {
         static std::atomic<int> counter{0};
-        path = std::filesystem::temp_directory_path() /
-               ("tovrin-test-" + std::to_string(platform::processId()) + "-" + std::to_string(counter++));
+        path = base / ("tovrin-test-" + std::to_string(platform::processId()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -33,3 +36,11 @@ struct ScratchFolder {
 
     std::filesystem::path operator/(const std::string& name) const { return path / name; }
 };
+
+#ifdef TOVRIN_PROGRAM_DIR
+// A folder on the build's own disk for a ScratchFolder that must not be on a RAM file system.
+inline std::filesystem::path diskScratchBase()
+{
+    return std::filesystem::path(TOVRIN_PROGRAM_DIR).parent_path() / "scratch";
+}
+#endif

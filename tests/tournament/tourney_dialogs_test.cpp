@@ -103,14 +103,36 @@ TEST_F(TourneyDialogsTest, OneChooserAtATimeAndNoImportAfterTheStart)
     EXPECT_EQ(fileDialogRequests.size(), 1u);
     fileDialogClosed({});
 
+    // A chooser that cannot start fails the command as a failed file would.
     fileDialogOpens = false;
     EXPECT_FALSE(runTourneyFileCommand(TourneyFileAction::Open));
     EXPECT_FALSE(tourneyFileDialogPending());
+    EXPECT_EQ(tourneyStatusMessage, 45);
+    EXPECT_EQ(serviceCalls.sounds, std::vector<SoundId>{soundError});
+    tourneyStatusMessage = noTourneyStatus;
+    EXPECT_FALSE(runTourneyFileCommand(TourneyFileAction::ExportCsv));
+    EXPECT_EQ(tourneyStatusMessage, noTourneyStatus);
+    EXPECT_EQ(serviceCalls.sounds, (std::vector<SoundId>{soundError, soundError}));
     fileDialogOpens = true;
 
     startTourney(currentTourney);
     EXPECT_FALSE(runTourneyFileCommand(TourneyFileAction::ImportParticipants));
-    EXPECT_EQ(fileDialogRequests.size(), 2u); // the refused chooser's request, no import's
+    EXPECT_EQ(fileDialogRequests.size(), 3u); // the refused choosers' requests, no import's
+}
+
+// A chooser that breaks down after it opened: the same failure as one that could not start.
+TEST_F(TourneyDialogsTest, AChooserThatBreaksDownFailsTheCommand)
+{
+    ASSERT_TRUE(runTourneyFileCommand(TourneyFileAction::StartJournal));
+    EXPECT_TRUE(fileChooserOpen());
+    fileDialogFailed();
+    EXPECT_FALSE(fileChooserOpen());
+    EXPECT_EQ(tourneyStatusMessage, 45);
+    ASSERT_TRUE(runTourneyFileCommand(TourneyFileAction::Save));
+    fileDialogFailed();
+    EXPECT_EQ(serviceCalls.sounds, (std::vector<SoundId>{soundError, soundError}));
+    EXPECT_TRUE(fs::is_empty(scratch.path));
+    EXPECT_EQ(currentTourney.revision, 10u);
 }
 
 TEST_F(TourneyDialogsTest, SaveAndOpenThroughTheChooser)

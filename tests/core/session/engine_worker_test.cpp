@@ -202,6 +202,35 @@ TEST_F(EngineWorkerTest, AStaleSearchIsStoppedAtOnceAndItsAnswerDropped)
     EXPECT_EQ(splitString(readWholeFile(scratch / "stops"), '\n'), std::vector<std::string>{"stop"});
 }
 
+// A move check (a search of two moves) answers with each line's reply as the move list writes it
+// in the position after the line's move, not as the engine's move text.
+TEST_F(EngineWorkerTest, AMoveChecksRepliesAreNamedAsTheMoveListNamesThem)
+{
+    EngineContext context;
+    EngineRequest check = requestFor(1, GameKind::Shogi, {"c3c4"});
+    check.analysis = 1;
+    check.analysisOnly = 1;
+    check.lines = 2;
+    check.movetimeMs = 300;
+    check.searchMoves = {"g7g6", "c7c6"};
+    const PositionState state = queryPositionState(context, check);
+    const std::optional<EngineResult> answer = engineAnswer(context, check, state);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->lineMoves.size(), answer->lineReplies.size());
+    std::size_t named = 0;
+    for (std::size_t i = 0; i < answer->lineMoves.size(); ++i) {
+        if (answer->lineReplies[i].empty()) continue;
+        EngineRequest after = requestFor(2, GameKind::Shogi, {"c3c4", answer->lineMoves[i]});
+        const PositionState next = queryPositionState(context, after);
+        const bool isNotation = std::any_of(next.legalMoves.begin(), next.legalMoves.end(), [&](const LegalMove& move) {
+            return move.notation == answer->lineReplies[i] && move.notation != move.id;
+        });
+        EXPECT_TRUE(isNotation) << answer->lineMoves[i] << " then " << answer->lineReplies[i];
+        ++named;
+    }
+    EXPECT_GE(named, 1u);
+}
+
 TEST_F(EngineWorkerTest, AFailedJobStopsTheEnginesAndTheNextJobStartsThemAgain)
 {
     startWorker();

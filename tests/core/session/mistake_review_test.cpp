@@ -119,6 +119,45 @@ TEST_F(MistakeReviewTest, TheMistakesComeInLineOrderAndTheWalkWrapsToTheFirst)
     }
 }
 
+// The user's answer to a blunder becomes the main line; the next press still walks the game's
+// line on from the blunder just practised, and a practice of another kind leaves no slip behind.
+TEST_F(MistakeReviewTest, AfterAnAnswerTheWalkGoesOnAlongTheGamesLine)
+{
+    const std::vector<std::int32_t> evals = {20, 20, 20, -180, -180, -180, 20};
+    reviewedGame(evals, 6);
+    jumpToNextMistake();
+    expectPractising(3);
+    servePosition();
+    // A better move than the game's Nf3, found among the lines of the analysis.
+    EngineResult analysis;
+    analysis.id = jobCounter;
+    analysis.kind = engineResultEngine;
+    analysis.score = 20;
+    analysis.lineMoves = {"b1c3"};
+    analysis.lineScores = {20};
+    post(analysis);
+    playAndServe("b1c3");
+    ASSERT_EQ(trainingState, TrainingState::AmongBestLines);
+    const std::int32_t answer = currentNode;
+    moveTree[static_cast<std::size_t>(answer)].analysed = 1;
+    moveTree[static_cast<std::size_t>(answer)].eval = 20;
+    ASSERT_EQ(currentLineNodes(), (std::vector<std::int32_t>{0, 1, 2, answer}));
+
+    jumpToNextMistake();
+    expectPractising(6);
+    EXPECT_EQ(currentLineNodes(), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    servePosition();
+    jumpToNextMistake();
+    expectPractising(3);
+
+    // Another practice's slip is not this one's: a fresh walk from where the board is.
+    servePosition();
+    practiceKind = 4;
+    matchSeats[seatMistakeNode] = 6;
+    jumpToNextMistake();
+    expectPractising(6); // from node 2, two places on
+}
+
 TEST_F(MistakeReviewTest, AFirstMoveBlunderIsFoundByWrappingFromTheRoot)
 {
     reviewedGame({20, -200, -200, -200, -200, -200, -200}, 0);

@@ -106,7 +106,6 @@ protected:
         showCoordinates = 1;
         arrowLevels = {40, 30, 85, 70};
         userArrowColour = 0;
-        lastStartText.clear();
         analysisPanelTab = 0;
         hintLevel = 0;
     }
@@ -173,7 +172,7 @@ TEST_F(CommandDispatch, EveryIdReachesItsProcedure)
         {342, "3 + 2", [] { return timePreset == 10; }},
         {345, "byoyomi is custom outside shogi", [] { return timePreset == 19; }},
         {346, "custom", [] { return timePreset == 19; }},
-        {352, "start the chosen game", [] { return gameMode == GameMode::TwoPlayers && currentNode == 0 && lastStartKind == GameKind::Chess; },
+        {352, "start the chosen game", [] { return gameMode == GameMode::TwoPlayers && currentNode == 0 && gameKind == GameKind::Chess; },
          [] { newGameMode = 1; }},
         {360, "no motion", [] { return motionLevel == 0; }},
         {363, "motion 180", [] { return motionLevel == 180; }},
@@ -461,7 +460,7 @@ TEST_F(CommandDispatch, AThreefoldRepetitionIsClaimed)
     EXPECT_EQ(livePosition.endReason, endThreefoldClaim);
 }
 
-TEST_F(CommandDispatch, RematchRepeatsTheLastStartOfTheSameKindAndMode)
+TEST_F(CommandDispatch, RematchStartsFromTheFinishedGamesOwnStart)
 {
     gameKind = GameKind::Shogi;
     switchGame(GameKind::Shogi, GameMode::TwoPlayers);
@@ -469,7 +468,6 @@ TEST_F(CommandDispatch, RematchRepeatsTheLastStartOfTheSameKindAndMode)
     newGameMode = 1;
     runCommand(startGameCommand);
     EXPECT_EQ(rootText, handicapStartTexts[2]);
-    EXPECT_EQ(lastStartText, handicapStartTexts[2]);
     servePosition();
     screenState = ScreenState::ConfirmResign;
     runCommand(confirmCommand);
@@ -478,6 +476,27 @@ TEST_F(CommandDispatch, RematchRepeatsTheLastStartOfTheSameKindAndMode)
     EXPECT_EQ(livePosition.result, GameResult::Running);
     EXPECT_EQ(rootText, handicapStartTexts[2]);
     EXPECT_EQ(screenState, ScreenState::Game);
+
+    // A position set up in the editor and played from there against Tovrin: its rematch starts
+    // from that set-up, not from the standard position.
+    const std::string setUp = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+    resetSession();
+    startFrom(GameKind::Chess, GameMode::TwoPlayers, "");
+    runCommand(positionEditorCommand);
+    ASSERT_TRUE(loadEditorFromText(setUp));
+    runCommand(editorPlayCommand);
+    servePosition();
+    ASSERT_EQ(gameMode, GameMode::PlayPersona);
+    ASSERT_EQ(rootText, setUp);
+    screenState = ScreenState::ConfirmResign;
+    runCommand(confirmCommand);
+    ASSERT_NE(livePosition.result, GameResult::Running);
+    runCommand(newGameCommand);
+    servePosition();
+    EXPECT_EQ(rootText, setUp);
+    EXPECT_EQ(currentNode, 0);
+    EXPECT_EQ(livePosition.board, moveTree[0].position.board);
+    EXPECT_EQ(livePosition.positionText, setUp);
 }
 
 TEST_F(CommandDispatch, ASennichiteRematchChangesSides)

@@ -117,6 +117,32 @@ TEST_F(GameScreenRender, EachGameInAMiddleGameInThreeLanguages)
     }
 }
 
+// Both sides hold a bishop; Gote (to move, at the top) picks theirs. Sente's count below stays
+// readable: only the selecting side's count turns dark on its lit button.
+TEST_F(GameScreenRender, ASelectedHandPieceLeavesTheOtherSidesCountShown)
+{
+    middleGame(GameKind::Shogi);
+    ASSERT_EQ(livePosition.sideToMove, 1);
+    ASSERT_EQ(livePosition.hand.find('B') != std::string::npos && livePosition.hand.find('b') != std::string::npos, true)
+        << livePosition.hand;
+    runCommand(firstHandCommand + 5);
+    ASSERT_EQ(selectedSquare, 81 + 5);
+    render("shogi-hand-selected");
+    // The count of the first kind in hand sits at (435 + 29, bar top), 16 x 34: Sente's bar is at
+    // the bottom (752), Gote's at the top (66).
+    const auto brightIn = [](int top) {
+        int bright = 0;
+        for (int y = top; y < top + 34; ++y)
+            for (int x = 464; x < 480; ++x) {
+                const std::uint32_t p = pixelAt(backBuffer.frame, x, y);
+                if (redOf(p) > 200 && greenOf(p) > 200 && blueOf(p) > 180) ++bright;
+            }
+        return bright;
+    };
+    EXPECT_GT(brightIn(752), 10) << "Sente's count of bishops";
+    EXPECT_EQ(brightIn(66), 0) << "Gote's selected count is dark";
+}
+
 TEST_F(GameScreenRender, AFinishedGameAndAnAnalysis)
 {
     middleGame(GameKind::Chess);

@@ -23,6 +23,7 @@
 #include "shell/draw/canvas_text.h"
 #include "shell/key_bindings.h"
 #include "shell/screen_seams.h"
+#include "records/game_files.h"
 #include "tests/screens/game/render_fixture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_entry_events.h"
@@ -54,6 +55,7 @@ protected:
 
     void TearDown() override
     {
+        fileDialogClosed({}); // no chooser left open for the next test
         for (auto& pad : padConnected) pad.store(0);
         screenState = ScreenState::Game;
         RenderTest::TearDown();
@@ -121,6 +123,41 @@ TEST_F(InputDispatch, AWholeChessGameByKeyboard)
     typeKey(vk::Left);
     EXPECT_EQ(keyCursor, boardFlipped ? at + 1 : at - 1);
     EXPECT_LT(viewedNode, 0);
+}
+
+// While a file chooser is open the game takes no keys, clicks, wheel, pad or dropped files, as
+// under a modal dialog; afterwards it takes them again.
+TEST_F(InputDispatch, NothingReachesTheGameWhileAFileChooserIsOpen)
+{
+    newGame(GameKind::Chess, GameMode::TwoPlayers);
+    servePosition();
+    runSaveGameCommand();
+    ASSERT_TRUE(fileChooserOpen());
+    const std::uint8_t flipped = boardFlipped;
+    const std::int32_t e2 = 52, e4 = 36;
+    // Typed into the chooser, as a window manager's absence lets them through: a move by keys,
+    // the flip, the mode keys; then a move by clicks, the wheel and a pad's select.
+    for (const std::int32_t key : {std::int32_t{vk::Down}, std::int32_t{vk::Enter}, std::int32_t{'F'}, std::int32_t{'A'}})
+        typeKey(key);
+    clickSquare(e2);
+    clickSquare(e4);
+    send(platform::WindowEventKind::MouseWheel, 600, 400);
+    padEvent(0, padConnectedEvent);
+    padEvent(0, defaultPadBindings[0]);
+    EXPECT_EQ(keyCursor, -1);
+    EXPECT_EQ(selectedSquare, -1);
+    EXPECT_EQ(boardFlipped, flipped);
+    EXPECT_EQ(gameMode, GameMode::TwoPlayers);
+    EXPECT_EQ(currentNode, 0);
+    EXPECT_FALSE(engineBusy);
+
+    fileDialogClosed({});
+    ASSERT_FALSE(fileChooserOpen());
+    clickSquare(e2);
+    clickSquare(e4);
+    EXPECT_EQ(movesPlayed(), std::vector<std::string>{"e2e4"});
+    typeKey('F');
+    EXPECT_NE(boardFlipped, flipped);
 }
 
 TEST_F(InputDispatch, AWholeCheckersGameByKeyboardWithADoubleJump)

@@ -61,11 +61,27 @@ TEST_F(PlayTexts, EndReasons)
         manualEndReason = c.manual;
         EXPECT_EQ(resultReasonText(), c.expected) << c.reason;
     }
-    // Ends read from the position: mate, stalemate, no legal move in checkers.
-    startFrom(GameKind::Chess, GameMode::TwoPlayers, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
-    EXPECT_EQ(resultReasonText(), gameText(3));
-    startFrom(GameKind::Chess, GameMode::TwoPlayers, "7k/8/6QK/8/8/8/8/8 b - - 0 1");
-    EXPECT_EQ(resultReasonText(), gameText(4));
+    // Ends read from the position: a mate in chess and in shogi, stalemate, and no legal move in
+    // checkers or for an unchecked shogi king.
+    struct End {
+        GameKind kind;
+        const char* text;
+        const char* move; // the last move, when the text is not the end already
+        std::u16string expected;
+    };
+    const End ends[] = {
+        {GameKind::Chess, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "", gameText(3)},
+        {GameKind::Shogi, "4k4/9/p3P4/9/9/9/9/9/4K4[G] w - - 0 1", "G@e8", gameText(3)},
+        {GameKind::Shogi, "k8/2G6/1G7/9/9/9/9/9/4K4[] b - - 0 1", "", gameText(30)},
+        {GameKind::Checkers, "B:W18:B14", "14x23", gameText(30)},
+        {GameKind::Chess, "7k/8/6QK/8/8/8/8/8 b - - 0 1", "", gameText(4)},
+    };
+    for (const End& end : ends) {
+        startFrom(end.kind, GameMode::TwoPlayers, end.text);
+        if (*end.move != 0) playAndServe(end.move);
+        ASSERT_NE(livePosition.result, GameResult::Running) << end.text;
+        EXPECT_EQ(resultReasonText(), end.expected) << end.text;
+    }
     clockExpired = 1;
     EXPECT_EQ(resultReasonText(), uiText(37));
 }

@@ -42,21 +42,6 @@ TEST_F(PracticeCard, GradesFollowTheGamesThresholds)
     }
 }
 
-TEST_F(PracticeCard, MoveIdsReadAsMoves)
-{
-    startFrom(GameKind::Chess, GameMode::Analysis, "4k3/4P3/8/8/8/8/8/4K1N1 w - - 0 1");
-    EXPECT_EQ(toUtf8(describeMoveId("g1f3")), "N g1\u2013f3");
-    EXPECT_EQ(toUtf8(describeMoveId("e7e8q")), "e7\u2013e8=Q");
-    EXPECT_EQ(toUtf8(describeMoveId("P@e5")), "P*e5");
-    EXPECT_EQ(toUtf8(describeMoveId("e1")), "e1");
-    EXPECT_EQ(toUtf8(describeMoveId("z9a1")), "z9\u2013a1"); // off the board: no piece letter
-    // The user's move stands on the square the answer starts from.
-    trainingMoveId = "g1h3";
-    EXPECT_EQ(toUtf8(describeMoveId("h3g5")), "N h3\u2013g5");
-    gameKind = GameKind::Checkers;
-    EXPECT_EQ(toUtf8(describeMoveId("9x18x27")), "9x18x27");
-}
-
 TEST_F(PracticeCard, PlaceholdersAreReplacedEverywhere)
 {
     EXPECT_EQ(toUtf8(substitutePlaceholders(u"{m} or {m}, {n}", {{u"{m}", u"Nf3"}, {u"{n}", u"2"}})), "Nf3 or Nf3, 2");
@@ -76,8 +61,8 @@ TEST_F(PracticeCard, EachStateHasItsText)
     const Case cases[] = {
         {"try again, a tiny loss, no answer", TrainingState::TryAgain, [] { trainingLoss = 3; }, "Try another move. Need a hint?"},
         {"try again with grade and answer", TrainingState::TryAgain,
-         [] { trainingLoss = 100; trainingReply = "g8f6"; },
-         "Try another move. Need a hint?\nTovrin rates it clearly weaker than its top move.\nTovrin answers: N g8\u2013f6"},
+         [] { trainingLoss = 100; trainingReply = "Nf6"; },
+         "Try another move. Need a hint?\nTovrin rates it clearly weaker than its top move.\nTovrin answers: Nf6"},
         {"among the best lines", TrainingState::AmongBestLines, [] {}, "Correct!  \u00b7  Tovrin's top move"},
         {"also strong with a grade", TrainingState::Correct, [] { trainingLoss = 30; },
          "Also strong  \u00b7  Tovrin rates it a little weaker than its top move."},

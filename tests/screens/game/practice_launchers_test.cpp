@@ -198,6 +198,44 @@ TEST_F(LineLaunchers, TheFirstSlipOf150ForItsMoverIsStudied)
     }
 }
 
+// Each press goes on to the next slip along the game's line, even after the user's answer made
+// another move the main line, and wraps to the first; a line without one shows no slip left over
+// from the mistakes practice.
+TEST_F(LineLaunchers, OpeningSlipsFollowOneAnotherAndNoneLeavesNoSlipShown)
+{
+    playLine({20, 30, 30, -200, 0, 0, 0}); // slips at 3 (first side) and 4 (second side)
+    startOpeningWeaknesses();
+    ASSERT_EQ(matchSeats[seatMistakeNode], line[3]);
+    servePosition();
+    // The answer, among the analysis's lines, is played and becomes the main line.
+    EngineResult analysis;
+    analysis.id = jobCounter;
+    analysis.kind = engineResultEngine;
+    analysis.lineMoves = {"b1c3"};
+    analysis.lineScores = {30};
+    post(analysis);
+    playAndServe("b1c3");
+    ASSERT_EQ(moveTree[static_cast<std::size_t>(currentNode)].move.id, "b1c3");
+    ASSERT_EQ(currentLineNodes().size(), 4u);
+    moveTree[static_cast<std::size_t>(currentNode)].analysed = 1;
+    moveTree[static_cast<std::size_t>(currentNode)].eval = 30;
+    for (const std::size_t slip : {4, 3, 4}) {
+        startOpeningWeaknesses();
+        EXPECT_EQ(trainingState, TrainingState::OpeningSlip);
+        EXPECT_EQ(matchSeats[seatMistakeNode], line[slip]);
+        EXPECT_EQ(currentNode, line[slip - 1]);
+        servePosition();
+    }
+
+    resetSession();
+    playLine({20, 30, 30, 40, 40, 40, 40});
+    practiceKind = 2;
+    matchSeats[seatMistakeNode] = line[4]; // as the mistakes practice left it
+    startOpeningWeaknesses();
+    EXPECT_EQ(trainingState, TrainingState::NoMistakeFound);
+    EXPECT_EQ(matchSeats[seatMistakeNode], -1);
+}
+
 TEST_F(LineLaunchers, UnanalysedOpeningMovesAreReviewedFirst)
 {
     playLine({0, 0, 0, 0, 0, 0, 0});

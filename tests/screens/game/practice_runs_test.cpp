@@ -6,6 +6,7 @@
 // mistake review takes the user to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -31,6 +32,7 @@ constexpr std::uint32_t cardGreen = 0x9BEA9A;
 constexpr std::uint32_t cardRed = 0xFF5140;
 constexpr std::uint32_t cardAmber = 0xFFC377;
 constexpr std::int32_t firstHandSquare = 81;
+constexpr CommandId nextExerciseCommand = 1000310;
 
 class PracticeRuns : public AnalysisBoardTest {
 protected:
@@ -105,6 +107,13 @@ protected:
         } else {
             clickSquare(move.to);
         }
+        // A promotion that may be declined is chosen in the dialog.
+        for (std::size_t i = 0; i < moveChooser.size(); ++i) {
+            if (livePosition.legalMoves[static_cast<std::size_t>(moveChooser[i])].id != id) continue;
+            frame();
+            ASSERT_TRUE(clickCommand(firstChooserCommand + static_cast<CommandId>(i))) << id;
+            break;
+        }
     }
 
     static std::string bestMove() { return analysisLinePvs.front(); }
@@ -126,6 +135,20 @@ protected:
         EXPECT_TRUE(contains(practiceCardText(), miscText(118))) << toUtf8(practiceCardText());
         EXPECT_EQ(practiceCardColour(), cardRed);
         EXPECT_TRUE(userToMoveInPractice());
+        // Tovrin's answer to the refused move is named as the move list names moves.
+        if (!trainingReply.empty()) {
+            EXPECT_TRUE(contains(practiceCardText(), miscText(49) + u": " + utf8ToWide(trainingReply)));
+            EXPECT_FALSE(engineMoveText(trainingReply)) << trainingReply;
+        }
+    }
+
+    // The engine's own move text: from and to squares (a promotion letter or sign after), or a drop.
+    static bool engineMoveText(const std::string& move)
+    {
+        const auto square = [&](std::size_t at) {
+            return at + 1 < move.size() && move[at] >= 'a' && move[at] <= 'i' && move[at + 1] >= '1' && move[at + 1] <= '9';
+        };
+        return (move.size() >= 4 && square(0) && square(2)) || (move.size() == 4 && move[1] == '@' && square(2));
     }
 
     // The engine's best move as the answer: judged right, card green.
@@ -142,6 +165,180 @@ protected:
         const std::u16string card = practiceCardText();
         EXPECT_TRUE(contains(card, gameText(46)) || contains(card, practiceText(7)) || contains(card, miscText(119)))
             << toUtf8(card);
+    }
+
+    static std::u16string notationOf(std::int32_t node)
+    {
+        return utf8ToWide(moveTree[static_cast<std::size_t>(node)].move.notation);
+    }
+
+    // Practice my mistakes or opening weaknesses: three of the line's slips answered, the next one
+    // (or the first again) reached with Next each time; the slips in the order studied.
+    std::vector<std::int32_t> answerSlips(CommandId button)
+    {
+        std::vector<std::int32_t> studied;
+        for (int answer = 0; answer < 3; ++answer) {
+            SCOPED_TRACE("slip " + std::to_string(answer));
+            EXPECT_TRUE(press(answer == 0 ? button : nextExerciseCommand));
+            const bool found = awaitUntil(
+                [] { return !engineBusy && pendingFollowUp == 0 && reviewQueue.empty() && trainingState != TrainingState::AwaitingAnalysis; },
+                "the next slip");
+            if (!found) return studied;
+            const std::int32_t slip = matchSeats[seatMistakeNode];
+            if (slip <= 0) {
+                ADD_FAILURE() << "no slip: " << toUtf8(practiceCardText());
+                return studied;
+            }
+            EXPECT_EQ(currentNode, moveTree[static_cast<std::size_t>(slip)].parent);
+            EXPECT_GE(moveLoss(slip).value_or(0), blunderLoss);
+            EXPECT_TRUE(contains(practiceBannerDescription(), notationOf(slip))) << toUtf8(practiceBannerDescription());
+            EXPECT_NE(practiceCardText(), u"\u2713  0");
+            rightAnswer();
+            studied.push_back(slip);
+        }
+        return studied;
+    }
+
+    // Guess the move: the game's move, another one, the game's move again.
+    void answerGuesses()
+    {
+        EXPECT_TRUE(press(1000305));
+        awaitWorker();
+        for (int answer = 0; answer < 3; ++answer) {
+            SCOPED_TRACE("guess " + std::to_string(answer));
+            ASSERT_TRUE(awaitAnalysis());
+            const auto at = std::find(guessNodes.begin(), guessNodes.end(), currentNode);
+            ASSERT_TRUE(at != guessNodes.end() && at + 1 != guessNodes.end());
+            const std::int32_t next = *(at + 1);
+            std::string guess = moveTree[static_cast<std::size_t>(next)].move.id;
+            if (answer == 1) {
+                for (const LegalMove& move : livePosition.legalMoves)
+                    if (move.id != guess) guess = move.id;
+            }
+            enter(guess);
+            ASSERT_TRUE(awaitJudged());
+            if (answer == 1) {
+                EXPECT_TRUE(trainingState == TrainingState::GuessWrong || trainingState == TrainingState::GuessAsGood);
+                EXPECT_TRUE(contains(practiceCardText(), miscText(47) + u" " + notationOf(next))) << toUtf8(practiceCardText());
+            } else {
+                EXPECT_EQ(trainingState, TrainingState::GuessRight);
+            }
+            EXPECT_EQ(currentNode, next);
+        }
+        EXPECT_EQ(guessCorrect, 2);
+        EXPECT_EQ(guessAttempts, 3);
+    }
+
+    // Picture the moves three times: read four moves, hide the pieces, find the best move; the
+    // answer is where the next reading ends.
+    void answerPictures()
+    {
+        for (int answer = 0; answer < 3; ++answer) {
+            SCOPED_TRACE("picture " + std::to_string(answer));
+            ASSERT_TRUE(press(1000307));
+            awaitWorker();
+            ASSERT_EQ(pictureStage, 1) << toUtf8(practiceCardText());
+            EXPECT_EQ(pathToNode(pictureTargetNode).size(), pathToNode(pictureStartNode).size() + 4);
+            ASSERT_TRUE(press(1000311));
+            awaitWorker();
+            EXPECT_EQ(hidePieces, 1);
+            rightAnswer();
+        }
+        hidePieces = 0;
+    }
+
+    // Find the best move, switched on after another practice: three of the best moves in a row.
+    void answerBestMoves()
+    {
+        ASSERT_TRUE(press(1000302));
+        ASSERT_EQ(findBestMoveActive, 1);
+        ASSERT_EQ(practiceKind, 1);
+        for (int answer = 0; answer < 3; ++answer) {
+            SCOPED_TRACE("best move " + std::to_string(answer));
+            rightAnswer();
+        }
+    }
+
+    // A lesson, endgame or tactic: three answers, Tovrin replying to each (named as the move list
+    // names it); Next starts another exercise when one ends first.
+    void answerExercises(CommandId button)
+    {
+        ASSERT_TRUE(press(button));
+        awaitWorker();
+        for (int answer = 0; answer < 3; ++answer) {
+            SCOPED_TRACE("exercise answer " + std::to_string(answer));
+            if (exerciseFinished) {
+                ASSERT_TRUE(press(nextExerciseCommand));
+                awaitWorker();
+            }
+            ASSERT_TRUE(userToMoveInPractice()) << toUtf8(practiceBannerSideLine());
+            rightAnswer();
+            ASSERT_TRUE(awaitUntil(
+                [] {
+                    return exerciseFinished ||
+                           (userToMoveInPractice() && !engineBusy && analysisNode == currentNode && !analysisLinePvs.empty());
+                },
+                "Tovrin's reply or the end"));
+            if (!exerciseFinished) {
+                EXPECT_EQ(exerciseReplyNotation, moveTree[static_cast<std::size_t>(currentNode)].move.notation);
+                EXPECT_TRUE(contains(practiceCardText(), miscText(49) + u": " + notationOf(currentNode))) << toUtf8(practiceCardText());
+            }
+        }
+    }
+
+    // Every practice mode, three answers each, in one game kind: the game's slips, guesses and
+    // pictures on its line, then the best move, endgames, tactics and lessons.
+    void walkEveryMode(GameKind kind, const std::string& start, const std::vector<std::string>& slips,
+                       const std::string& longStart, const std::vector<std::string>& longLine)
+    {
+        playLine(kind, start, slips);
+        const std::int32_t gameEnd = currentNode;
+        ASSERT_TRUE(press(1000321));
+        {
+            SCOPED_TRACE("practice my mistakes");
+            const std::vector<std::int32_t> studied = answerSlips(1000304);
+            ASSERT_EQ(studied.size(), 3u);
+            // Next goes on to another mistake when the game has more than one.
+            const std::vector<std::int32_t> line = lineThrough(studied[0]);
+            if (std::count_if(line.begin(), line.end(), [](std::int32_t node) { return isBlunder(node); }) > 1) {
+                EXPECT_NE(studied[1], studied[0]);
+            }
+        }
+        // Back on the game's line (the answers made variations of it).
+        goToNode(gameEnd, false);
+        awaitWorker();
+        {
+            SCOPED_TRACE("opening weaknesses");
+            const std::vector<std::int32_t> studied = answerSlips(1000306);
+            ASSERT_EQ(studied.size(), 3u);
+        }
+        if (!longLine.empty()) {
+            playLine(kind, longStart, longLine);
+        } else {
+            goToNode(gameEnd, false);
+            awaitWorker();
+        }
+        const std::int32_t lineEnd = currentNode;
+        analysisPanelTab = 1;
+        {
+            SCOPED_TRACE("guess the move");
+            answerGuesses();
+        }
+        // Pictures are read from the end of the game, four moves back.
+        goToNode(lineEnd, false);
+        awaitWorker();
+        {
+            SCOPED_TRACE("picture the moves");
+            answerPictures();
+        }
+        {
+            SCOPED_TRACE("find the best move");
+            answerBestMoves();
+        }
+        for (const CommandId button : {CommandId{1000308}, CommandId{1000309}, CommandId{1000318}}) {
+            SCOPED_TRACE(button);
+            answerExercises(button);
+        }
     }
 
     // A new analysis game of the line, with no exercise running.
@@ -380,6 +577,28 @@ TEST_F(PracticeRuns, AFinishedGameOfEachKindIsReviewedAndItsMistakesMarked)
             EXPECT_EQ(currentNode, moveTree[static_cast<std::size_t>(firstDot)].parent);
         }
     }
+}
+
+// Each game kind on a line with slips by both sides: every mode takes three answers and goes on
+// with Next (the mistakes and the opening's slips one after another), none stops or shows a slip
+// it is not studying.
+TEST_F(PracticeRuns, EveryModeTakesThreeAnswersInChess)
+{
+    // Ke7 allows Qxe5 mate, Nc3 and a3 miss it, a6 allows it again.
+    walkEveryMode(GameKind::Chess, "", {"e2e4", "e7e5", "d1h5", "e8e7", "b1c3", "a7a6", "a2a3"}, "", {});
+}
+
+TEST_F(PracticeRuns, EveryModeTakesThreeAnswersInCheckers)
+{
+    // Black steps in front of White's man and loses it; a quiet opening for the guesses and pictures.
+    walkEveryMode(GameKind::Checkers, "B:W27,31:B10,18", {"18-23", "27x18", "10-14", "18x9"}, "",
+                  {"11-15", "22-18", "15x22", "25x18", "8-11", "29-25"});
+}
+
+TEST_F(PracticeRuns, EveryModeTakesThreeAnswersInShogi)
+{
+    // Gote leaves the horse on h8 untaken twice; Sente puts it where silver and gold take it.
+    walkEveryMode(GameKind::Shogi, "", {"c3c4", "g7g6", "b2h8+", "a7a6", "h8g8", "a6a5"}, "", {});
 }
 
 } // namespace

@@ -137,6 +137,20 @@ TEST_F(SidePanels, TheGameOverPanelOnlyWhenItsSituationHolds)
     matchSeats[seatEngineMatch] = -1;
 }
 
+// The claim names its move as the move list does: the knight's return that repeats the start a
+// third time reads Ng8, not the engine's f6g8.
+TEST_F(SidePanels, TheDrawClaimNamesItsMoveInTheMoveListsNotation)
+{
+    startFrom(GameKind::Chess, GameMode::TwoPlayers, "");
+    for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"}) playAndServe(move);
+    ASSERT_EQ(livePosition.claimMove, "f6g8");
+    textFitCache.clear();
+    frame();
+    ASSERT_TRUE(registered(claimDrawCommand));
+    EXPECT_TRUE(textDrawn(tournamentText(87) + u" · Ng8"));
+    EXPECT_FALSE(textDrawn(tournamentText(87) + u" · f6g8"));
+}
+
 TEST_F(SidePanels, GameOverRenders)
 {
     const std::pair<GameResult, const char*> endings[] = {

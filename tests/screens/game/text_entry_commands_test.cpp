@@ -88,4 +88,34 @@ TEST_F(TextEntryCommands, ShogiCommandStartsFromItsPositionAndQueuesItsMoves)
     EXPECT_EQ(std::vector<std::string>(replayQueue.begin(), replayQueue.end()),
               (std::vector<std::string>{usiToMove("7g7f"), usiToMove("3c3d")}));
 }
+// The shogi box shows SFEN, whose "w" is Gote to move, and takes it back unchanged; our own
+// position text is accepted as well.
+TEST_F(TextEntryCommands, TheShogiBoxShowsSfenAndTakesEitherForm)
+{
+    newGame(GameKind::Shogi, GameMode::Analysis);
+    servePosition();
+    playAndServe("c3c4");
+    ASSERT_EQ(livePosition.sideToMove, 1);
+    const std::string own = livePosition.positionText;
+    const std::string board = livePosition.board;
+
+    openPositionEntry(1);
+    const std::string shown = toUtf8(textEntryBox.edit.text);
+    EXPECT_EQ(shown, positionToSfen(own));
+    EXPECT_EQ(shown.find('['), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" w "), std::string::npos) << "Gote to move, in SFEN's letter: " << shown;
+    paintTextEntryPrompt();
+    ASSERT_TRUE(clickCommand(textEntryCommit));
+    ASSERT_FALSE(textEntryOpen()) << "the shown SFEN was refused";
+    servePosition();
+    EXPECT_EQ(livePosition.sideToMove, 1);
+    EXPECT_EQ(livePosition.board, board);
+
+    openPositionEntry(1);
+    pasteAndStart(own);
+    ASSERT_FALSE(textEntryOpen()) << "our own text was refused";
+    servePosition();
+    EXPECT_EQ(livePosition.sideToMove, 1);
+    EXPECT_EQ(livePosition.board, board);
+}
 } // namespace

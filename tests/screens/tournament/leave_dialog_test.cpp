@@ -85,6 +85,7 @@ TEST_F(LeaveDialog, OpenAndUnfinishedForTheMenusResumeButton)
 
 TEST_F(LeaveDialog, ClosingTheWindowQuitsOrAsks)
 {
+    const ScratchFolder disk{diskScratchBase()}; // the journal is kept only on a disk
     const struct {
         const char* name;
         std::function<void()> set;
@@ -92,7 +93,7 @@ TEST_F(LeaveDialog, ClosingTheWindowQuitsOrAsks)
     } cases[] = {
         {"saved", [] { savedRevision = currentTourney.revision; }, true},
         {"unsaved", [] {}, false},
-        {"unsaved but kept by the journal", [this] { ASSERT_TRUE(startJournal(scratch / "cup.tjournal")); }, true},
+        {"unsaved but kept by the journal", [&disk] { ASSERT_TRUE(startJournal(disk / "cup.tjournal")); }, true},
         {"no players", [] { currentTourney.players.clear(); }, true},
         {"unsaved on the spectator display", [] { screenState = ScreenState::Spectator; }, false},
     };

@@ -86,7 +86,7 @@ class JournalTest : public ::testing::Test {
 protected:
     // Live chess and shogi games are replayed through the program folder's Fairy.
     CurrentFolder engines{programFolder};
-    ScratchFolder folder;
+    ScratchFolder folder{diskScratchBase()};
     std::filesystem::path path;
 
     void SetUp() override

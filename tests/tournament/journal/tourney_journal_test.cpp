@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/storage_kind.h"
 #include "tests/support/engine_folder.h"
 #include "tests/tournament/journal/journal_fixture.h"
 #include "tournament/tourney_files.h"
@@ -43,6 +44,19 @@ TEST_F(JournalTest, RefusesAnOverlongPathAndWhileLinkRuns)
     linkClient = true;
     EXPECT_FALSE(startJournal(path));
     EXPECT_FALSE(journalIsOpen());
+}
+
+// A RAM disk loses the journal with the power: refused there, before any file is made; the same
+// tournament is journalled on the disk.
+TEST_F(JournalTest, RefusesARamDisk)
+{
+    if (platform::storageOf("/dev/shm") != platform::StorageKind::Memory) GTEST_SKIP() << "no RAM file system at /dev/shm";
+    const ScratchFolder ram("/dev/shm");
+    EXPECT_FALSE(startJournal(ram / "event.ttour"));
+    EXPECT_FALSE(journalIsOpen());
+    EXPECT_TRUE(journalPath.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(ram.path)) << "no lease and no journal file";
+    EXPECT_TRUE(startJournal(path));
 }
 
 TEST_F(JournalTest, KeyFileOthersCanReadIsRefused)
