@@ -61,7 +61,7 @@ TEST_F(RecordConvertTool, EveryFormatCarriesTheGameThrough)
         {"game_utf8.kifu", "", fixtureGameMoves},
         {"game_sjis.kif", "", fixtureGameMoves},
         {"game.csa", "", fixtureGameMoves},
-        {"handicap.kifu", std::string(kifHandicaps[1].startText), {"g7g6", "c3c4", "f7f6"}},
+        {"handicap.kifu", handicapStart("角落ち"), {"g7g6", "c3c4", "f7f6"}},
         {"custom_position.kif", fixtureCustomRoot, fixtureCustomMoves},
         {"custom_position.csa", fixtureCustomRoot, fixtureCustomMoves},
     };
