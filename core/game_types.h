@@ -82,4 +82,9 @@ struct MoveNode {
     std::int32_t eval = 0;      // centipawns from side 0's view; +-30000 mate or decided game
     std::int32_t evalDepth = 0;
     std::int32_t mainChild = -1; // the child that continues the main line, -1 none
+    // How a game record says the game ended here when the position does not show it (a
+    // resignation, an agreed draw, a time forfeit): kept for the record writers, not played out,
+    // so the position can still be analysed.
+    GameResult statedResult = GameResult::Running;
+    EndReason statedEndReason = endFromPosition;
 };

@@ -75,10 +75,3 @@ std::vector<std::int32_t> lineThrough(std::int32_t node)
     return line;
 }
 
-GameResult lineEndResult()
-{
-    const std::vector<std::int32_t> line = currentLineNodes();
-    if (line.empty() || line.back() == currentNode) return livePosition.result;
-    const MoveNode& end = moveTree[static_cast<std::size_t>(line.back())];
-    return end.hasPosition ? end.position.result : GameResult::Running;
-}

@@ -29,7 +29,3 @@ std::vector<std::int32_t> lineThrough(std::int32_t node);
 // lineThrough(currentNode).
 std::vector<std::int32_t> currentLineNodes();
 
-// The result at the end of currentLineNodes: the live position's when the current node ends the
-// line, else the one stored with the line's last node (Running while it has no position). A record
-// of the line states this result whichever of its nodes is shown.
-GameResult lineEndResult();

@@ -2,15 +2,12 @@
 // writer of the live game's current line, the reader and its move tokens.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/game_types.h"
-
-// At most this many moves are read from a shogi record.
-inline constexpr std::size_t maxRecordMoves = 2000;
+#include "records/shogi_record.h"
 
 // Two letters such as FU or UM; "??" for a letter outside "PLNSGBRK" (either case).
 std::string csaPieceCode(char letter, bool promoted);
@@ -18,13 +15,21 @@ std::string csaPieceCode(char letter, bool promoted);
 // The P1..P9 lines, the P+ and P- hand lines of sides that hold pieces, and the side line.
 std::string csaPositionBlock(const PositionState& position);
 
-// The live shogi game's current variation, from the root to its end.
+// The live shogi game's current variation, from the root to its end, and how it ended.
 std::string writeCsa();
 
-// The start position (empty for the standard start) and the moves: drops in internal form
-// (B@e5), board moves as "csa:" tokens ("csa:c3c4FU") because CSA names the piece after the
-// move, not whether it promoted. False for a record that cannot be read.
+// The start position (empty for the standard start; PI with its removals, P1..P9 and the P+ and
+// P- lines build any other), the moves and the result the file states. Drops come in internal
+// form (B@e5), board moves as "csa:" tokens ("csa:c3c4FU") because CSA names the piece after the
+// move, not whether it promoted. Only the first game of a file is read. False for a record that
+// cannot be read, with the reason.
+bool readCsa(std::string_view text, ShogiRecord& record);
+// The same without the result and the reason.
 bool readCsa(std::string_view text, std::string& rootText, std::vector<std::string>& moves);
 
-// The internal move of a "csa:" token in livePosition; any other text comes back unchanged.
+// The internal move of a "csa:" token in the position before it; any other text comes back
+// unchanged. The token names the piece's face after the move: a face that the piece on the
+// origin shows already is a plain move, a promoted face on an unpromoted piece a promotion.
+std::string csaTokenToMove(std::string_view token, const PositionState& before);
+// The same in livePosition.
 std::string csaTokenToMove(std::string_view token);

@@ -9,6 +9,9 @@
 #include "core/move_tree.h"
 #include "core/text_util.h"
 #include "core/text_tables.h"
+#include "records/position_text.h"
+#include "records/record_end.h"
+#include "records/usi.h"
 #include "tournament/html_escape.h"
 
 namespace {
@@ -22,6 +25,12 @@ constexpr int resultText = 75;
 constexpr int moveText = 76;
 constexpr int noteText = 77;
 constexpr int youText = 0;
+constexpr int drawText = 13;       // uiText
+constexpr int winsText = 14;       // uiText
+constexpr int clockExpiredText = 37; // uiText
+constexpr int resignText = 8;      // gameText
+constexpr int agreedDrawText = 9;  // gameText
+constexpr int declarationText = 93; // tournamentText
 constexpr char16_t personaName[] = u"Tovrin";
 
 struct Move {
@@ -49,6 +58,26 @@ std::u16string playerName(std::int32_t side, const std::array<std::u16string, 2>
     if (matchSeats[seatLinkGame] >= 0 || matchSeats[seatEngineMatch] >= 0) return linkNames[static_cast<std::size_t>(side)];
     if (gameMode != GameMode::PlayPersona) return sideWord(side);
     return side == aiSide ? std::u16string(personaName) : gameText(youText);
+}
+
+// A result a record stated and the board does not show: who won and, when the record said, why.
+std::u16string statedResultText(const RecordEnd& end)
+{
+    const std::int32_t winner = winnerOf(end.result);
+    std::u16string text = winner < 0 ? uiText(drawText) : sideWord(winner) + u" " + uiText(winsText);
+    std::u16string reason;
+    if (end.reason == endResignation) reason = gameText(resignText);
+    if (end.reason == endAgreedDraw) reason = gameText(agreedDrawText);
+    if (end.reason == endTimeForfeit || end.reason == endTimeoutDraw) reason = uiText(clockExpiredText);
+    if (end.reason == endEnteringKing) reason = tournamentText(declarationText);
+    return reason.empty() ? text : text + u" \u00B7 " + reason;
+}
+
+// The start position as the players know it: FEN with a legal move number, SFEN for shogi.
+std::string startText()
+{
+    if (gameKind == GameKind::Shogi) return positionToSfen(rootText);
+    return gameKind == GameKind::Chess ? withLegalMoveNumber(rootText) : rootText;
 }
 
 std::string moveTable(const std::vector<Move>& moves, std::int32_t firstMover, bool clocks)
@@ -101,12 +130,15 @@ std::string writeHtmlRecord(const std::array<std::u16string, 2>& linkNames)
     const std::string title = htmlEscape(uiText(static_cast<int>(gameKind) + 1));
     const std::string first = htmlEscape(sideWord(0));
     const std::string second = htmlEscape(sideWord(1));
-    const std::u16string result = livePosition.result != GameResult::Running ? resultReasonText() : u"*";
+    const RecordEnd stated = statedLineEnd();
+    const std::u16string result = livePosition.result != GameResult::Running ? resultReasonText()
+                                  : stated.result != GameResult::Running   ? statedResultText(stated)
+                                                                           : u"*";
     std::string page = "<!DOCTYPE html><meta charset=utf-8><title>" + title + pageHead;
     page += "<h1>" + title + "</h1><table><tr><th>" + first + "<td>" + htmlEscape(playerName(0, linkNames)) + "</tr><tr><th>" +
             second + "<td>" + htmlEscape(playerName(1, linkNames)) + "</tr><tr><th>" + htmlEscape(miscText(resultText)) + "<td>" +
             htmlEscape(result) + "</tr>";
-    if (!rootText.empty()) page += "<tr><th>FEN / SFEN<td>" + htmlEscape(utf8ToWide(rootText)) + "</tr>";
+    if (!rootText.empty()) page += "<tr><th>FEN / SFEN<td>" + htmlEscape(utf8ToWide(startText())) + "</tr>";
     page += "</table>";
     page += moveTable(moves, firstMover, clocks);
     page += "<table class=sign><tr><th>" + first + "<td></tr><tr><th>" + second + "<td></tr></table>";

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "records/csa_record.h"
 #include "records/kif_notation.h"
 #include "records/record_lines.h"
 #include "records/usi.h"
@@ -20,8 +19,10 @@ constexpr std::string_view sameSquare = "同";
 constexpr std::string_view promotes = "成";
 constexpr std::string_view declines = "不成";
 constexpr std::string_view handicapHead = "手合割";
+constexpr std::string_view evenGame = "平手";
+constexpr std::string_view otherStart = "その他";
 constexpr std::string_view variationHead = "変化";
-constexpr std::array<std::string_view, 3> endings = {"投了", "詰み", "中断"};
+constexpr std::string_view summaryHead = "まで";
 constexpr std::array<std::string_view, 7> dropNames = {"歩", "香", "桂", "銀", "金", "角", "飛"};
 constexpr std::string_view dropLetters = "PLNSGBR";
 
@@ -165,6 +166,14 @@ bool diagramPosition(const Diagram& diagram, bool handicapped, std::string& root
 
 enum class MoveLine { NotAMove, Skipped, Read, End, Failed };
 
+// The ending a move line names in place of a move, -1 none.
+int endingIn(std::string_view text)
+{
+    for (std::size_t i = 0; i < kifEndings.size(); ++i)
+        if (contains(text, kifEndings[i].word)) return static_cast<int>(i);
+    return -1;
+}
+
 MoveLine readMoveText(std::string_view text, std::string& previousTarget, std::string& move)
 {
     std::string target;
@@ -178,11 +187,7 @@ MoveLine readMoveText(std::string_view text, std::string& previousTarget, std::s
         const std::string_view afterFile =
             file < 0 ? std::string_view() : text.substr(kifFileDigits[static_cast<std::size_t>(file)].size());
         const int rank = file < 0 ? -1 : kifPrefixIndex(afterFile, kifRankKanji);
-        if (rank < 0) {
-            for (const std::string_view ending : endings)
-                if (contains(text, ending)) return MoveLine::End;
-            return MoveLine::Skipped;
-        }
+        if (rank < 0) return endingIn(text) >= 0 ? MoveLine::End : MoveLine::Skipped;
         target = {static_cast<char>(106 - (file + 1)), static_cast<char>(58 - (rank + 1))};
         text = afterFile.substr(kifRankKanji[static_cast<std::size_t>(rank)].size());
     }
@@ -216,43 +221,121 @@ MoveLine readMoveLine(std::string_view line, std::string& previousTarget, std::s
     return readMoveText(line, previousTarget, move);
 }
 
+// ---- Handicap and result lines ------------------------------------------------------------
+
+// The name on a 手合割 line: after the colon, without the blanks around it.
+std::string_view handicapName(std::string_view line)
+{
+    line.remove_prefix(handicapHead.size());
+    for (const std::string_view colon : {std::string_view("："), std::string_view(":")})
+        if (line.starts_with(colon)) line.remove_prefix(colon.size());
+    for (;;) {
+        const std::size_t before = line.size();
+        skipPrefixes(line, " ");
+        skipPrefixes(line, ideographicSpace);
+        while (line.ends_with(' ')) line.remove_suffix(1);
+        while (line.ends_with(ideographicSpace)) line.remove_suffix(ideographicSpace.size());
+        if (line.size() == before) return line;
+    }
+}
+
+// The closing line "まで64手で後手の勝ち": who won, or a draw; nothing for a suspended game.
+RecordEnd summaryResult(std::string_view line)
+{
+    if (contains(line, "千日手") || contains(line, "持将棋") || contains(line, "引き分け")) return {GameResult::Draw};
+    // In a handicap game sente is 下手 and gote 上手.
+    std::int32_t side = -1;
+    for (const std::string_view word : {"先手", "下手"})
+        if (contains(line, word)) side = 0;
+    for (const std::string_view word : {"後手", "上手"})
+        if (contains(line, word)) side = side < 0 ? 1 : -2;
+    if (side < 0) return {};
+    if (contains(line, "勝ち")) return lossOf(1 - side, endFromPosition);
+    if (contains(line, "負け")) return lossOf(side, endFromPosition);
+    return {};
+}
+
 } // namespace
 
-bool readKif(std::string_view text, std::string& rootText, std::vector<std::string>& moves)
+bool readKif(std::string_view text, ShogiRecord& record)
 {
-    rootText.clear();
-    moves.clear();
+    record = ShogiRecord{};
+    std::string& rootText = record.rootText;
+    std::vector<std::string>& moves = record.moves;
     Diagram diagram;
     bool handicapped = false;
+    bool other = false;
+    int ending = -1;         // the ending word of the main line
+    std::size_t endingAt = 0; // moves before it
+    RecordEnd summary;
     std::string previousTarget;
     std::size_t start = 0;
+    const auto refuse = [&](std::string reason) {
+        record.refusal = std::move(reason);
+        return false;
+    };
     for (std::string_view line; nextRecordLine(text, start, "\r", line);) {
         if (line.empty()) continue;
 
         if (line.size() > 8 && line.starts_with(handicapHead)) {
+            // The whole name decides: 右香落ち is not 香落ち.
+            const std::string_view name = handicapName(line);
+            rootText.clear();
+            handicapped = other = false;
+            if (name.empty() || name == evenGame) continue; // no name is an even game
+            if (name == otherStart) {
+                other = true; // the board diagram says
+                continue;
+            }
             for (const KifHandicap& handicap : kifHandicaps) {
-                if (contains(line, handicap.name)) {
+                if (name == handicap.name) {
                     rootText = handicap.startText;
                     handicapped = true;
                 }
             }
+            if (!handicapped) return refuse("unknown handicap " + std::string(name));
             continue;
         }
         // The main line is complete before the first variation; variations are not read.
         if (line.starts_with(variationHead)) break;
+        if (line.starts_with(summaryHead)) {
+            summary = summaryResult(line);
+            continue;
+        }
+        if (ending >= 0) continue; // nothing is played after the game's end
         bool diagramOk = true;
         if (readDiagramLine(line, diagram, diagramOk)) {
-            if (!diagramOk) return false;
+            if (!diagramOk) return refuse("a board diagram that cannot be read");
             continue;
         }
         std::string move;
         const MoveLine kind = readMoveLine(line, previousTarget, move);
-        if (kind == MoveLine::Failed) return false;
-        if (kind == MoveLine::End) break;
+        if (kind == MoveLine::Failed) return refuse("a move line that cannot be read: " + std::string(line));
+        if (kind == MoveLine::End) {
+            skipPrefixes(line, " ");
+            ending = endingIn(line);
+            endingAt = moves.size();
+            continue;
+        }
         if (kind != MoveLine::Read) continue;
         moves.push_back(std::move(move));
-        if (moves.size() > maxRecordMoves) return false;
+        if (moves.size() > maxRecordMoves) return refuse("more than 2000 moves");
     }
-    if (!diagram.ranks.empty() && !diagramPosition(diagram, handicapped, rootText)) return false;
+    if (!diagram.ranks.empty()) {
+        if (!diagramPosition(diagram, handicapped, rootText)) return refuse("a board diagram that cannot be read");
+    } else if (other) {
+        return refuse("handicap その他 without a board diagram");
+    }
+    if (ending >= 0) {
+        const KifEnding& word = kifEndings[static_cast<std::size_t>(ending)];
+        record.end = endingResult(word.side, word.reason, shogiSideAfter(rootText, endingAt));
+    }
+    // The closing line names the winner outright; an ending word that disagrees loses its reason.
+    if (summary.result != GameResult::Running && summary.result != record.end.result) record.end = summary;
     return true;
+}
+
+bool readKif(std::string_view text, std::string& rootText, std::vector<std::string>& moves)
+{
+    return readRootAndMoves(readKif, text, rootText, moves);
 }

@@ -7,23 +7,27 @@
 #include <string_view>
 #include <vector>
 
+#include "records/shogi_record.h"
+
 struct KifHandicap {
     std::string_view name;      // as on the 手合割 line
-    std::string_view prefix;    // how a root position text of this handicap begins
     std::string_view startText; // gote's pieces removed, gote to move
 };
-extern const std::array<KifHandicap, 6> kifHandicaps;
+// Every handicap the KIF format names besides 平手, in its order.
+extern const std::array<KifHandicap, 15> kifHandicaps;
 
 // "?" for a letter outside "PLNSGBRK" (either case).
 std::string kifPieceName(char letter, bool promoted);
 
-// "平手" for the standard start (empty or shogiStartText), the handicap whose prefix begins the
-// text when gote is to move, else empty (a custom position).
+// "平手" for the standard start (empty or shogiStartText), the handicap whose start text it is,
+// else empty (a custom position).
 std::string kifHandicapName(std::string_view rootText);
 
-// The live shogi game's current variation, from the root to its end, in UTF-8.
+// The live shogi game's current variation, from the root to its end, in UTF-8, and how it ended.
 std::string writeKif();
 
-// The start position (empty for the standard start) and the moves in internal form. False for a
-// record that cannot be read; the outputs are then to be discarded.
+// The start position, the moves in internal form and the result the file states. False for a
+// record that cannot be read, with the reason; the other outputs are then to be discarded.
+bool readKif(std::string_view text, ShogiRecord& record);
+// The same without the result and the reason.
 bool readKif(std::string_view text, std::string& rootText, std::vector<std::string>& moves);

@@ -1,12 +1,14 @@
 // The KIF writer: the live game's current variation with its handicap name or board diagram.
 #include "records/kif_record.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/board_coords.h"
 #include "core/live_game.h"
 #include "core/move_tree.h"
 #include "records/kif_notation.h"
+#include "records/record_end.h"
 #include "records/usi.h"
 
 namespace {
@@ -18,12 +20,17 @@ bool isUpper(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-// One name per piece of the side, in hand order, or なし.
+// The side's pieces in hand by kind, strongest first, each count after its name (金　歩三), or なし.
 std::string handNames(const std::string& hand, bool sente)
 {
     std::string names;
-    for (const char letter : hand)
-        if (isUpper(letter) == sente) names += kifPieceName(letter, false);
+    for (const char kind : std::string_view("RBGSNLP")) {
+        const char letter = sente ? kind : static_cast<char>(kind - 'A' + 'a');
+        const auto count = static_cast<std::size_t>(std::count(hand.begin(), hand.end(), letter));
+        if (count == 0) continue;
+        if (!names.empty()) names += "　";
+        names.append(kifPieceName(kind, false)).append(kifCountText(count));
+    }
     return names.empty() ? "なし" : names;
 }
 
@@ -85,14 +92,52 @@ std::string moveLine(std::size_t number, const MoveNode& node, const PositionSta
     return line + "(" + std::to_string(106 - id[0]) + std::to_string(58 - id[1]) + ")\n";
 }
 
+const KifEnding* endingFor(EndingSide side, EndReason reason)
+{
+    for (const KifEnding& ending : kifEndings)
+        if (ending.side == side && ending.reason == reason) return &ending;
+    return nullptr;
+}
+
+// The line that ends the game in place of a move, when its reason has a word, and the closing
+// line with the result ("まで64手で後手の勝ち").
+std::string endLines(std::size_t moveCount, std::int32_t mover, bool handicap)
+{
+    const RecordEnd end = writtenGameEnd();
+    if (end.result == GameResult::Running) return {};
+    const KifEnding* ending = nullptr;
+    std::string outcome;
+    if (end.result == GameResult::Draw) {
+        ending = endingFor(EndingSide::Draw, end.reason == endFromPosition ? endFromPosition : endAgreedDraw);
+        outcome = ending->word;
+    } else {
+        const std::int32_t winner = winnerOf(end.result);
+        // A perpetual check loses by the rules: the side to move wins by the other's foul.
+        const EndReason reason = end.reason == endPerpetualCheck ? endFromPosition : end.reason;
+        // Without a reason only the closing line tells the result.
+        if (end.reason != endFromPosition || end.shown)
+            ending = endingFor(winner == mover ? EndingSide::MoverWins : EndingSide::MoverLoses, reason);
+        const std::array<std::string_view, 2> sides = handicap ? std::array<std::string_view, 2>{"下手", "上手"}
+                                                               : std::array<std::string_view, 2>{"先手", "後手"};
+        outcome.append(sides[static_cast<std::size_t>(winner)]).append("の勝ち");
+    }
+    std::string text;
+    if (ending) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%4zu ", moveCount + 1);
+        text.append(number).append(ending->word).append("\n");
+    }
+    return text.append("まで").append(std::to_string(moveCount)).append("手で").append(outcome).append("\n");
+}
+
 } // namespace
 
 std::string kifHandicapName(std::string_view rootText)
 {
     if (rootText.empty() || rootText == shogiStartText) return "平手";
-    if (rootText.find(" b ") == std::string_view::npos) return {};
+    // Only the whole start: a position that merely begins like one is written as its diagram.
     for (const KifHandicap& handicap : kifHandicaps)
-        if (rootText.starts_with(handicap.prefix)) return std::string(handicap.name);
+        if (rootText == handicap.startText) return std::string(handicap.name);
     return {};
 }
 
@@ -114,5 +159,6 @@ std::string writeKif()
         text += moveLine(i, node, parent.position, previousTarget);
         previousTarget = node.move.id.size() >= 4 ? std::string_view(node.move.id).substr(2, 2) : std::string_view();
     }
-    return text;
+    const MoveNode& last = moveTree[static_cast<std::size_t>(line.back())];
+    return text + endLines(line.size() - 1, last.position.sideToMove == 1 ? 1 : 0, !handicap.empty() && handicap != "平手");
 }

@@ -3,15 +3,16 @@
 
 #include "core/live_game.h"
 #include "core/move_tree.h"
+#include "records/position_text.h"
 
 namespace {
 
 constexpr std::size_t movesPerLine = 12;
 
-std::string resultToken(GameKind kind)
+std::string resultToken(GameKind kind, GameResult result)
 {
     const bool checkers = kind == GameKind::Checkers;
-    switch (lineEndResult()) {
+    switch (result) {
     case GameResult::FirstWins: return checkers ? "2-0" : "1-0";
     case GameResult::SecondWins: return checkers ? "0-2" : "0-1";
     case GameResult::Draw: return checkers ? "1-1" : "1/2-1/2";
@@ -20,18 +21,21 @@ std::string resultToken(GameKind kind)
     return "*";
 }
 
-std::string tags(GameKind kind)
+std::string tags(GameKind kind, GameResult result)
 {
     std::string text;
     if (kind == GameKind::Shogi) {
         text = "[Game \"Shogi\"]\n[Event \"Tovrin\"]\n";
+        // A shogi game carries a result only once it has one.
+        if (result != GameResult::Running) text.append("[Result \"").append(resultToken(kind, result)).append("\"]\n");
     } else {
         text = kind == GameKind::Chess ? "[Event \"Tovrin\"]\n[Site \"Local\"]\n" : "[Event \"Tovrin\"]\n[GameType \"21\"]\n";
-        text.append("[Result \"").append(resultToken(kind)).append("\"]\n");
+        text.append("[Result \"").append(resultToken(kind, result)).append("\"]\n");
     }
     if (!rootText.empty()) {
         if (kind == GameKind::Chess) text += "[SetUp \"1\"]\n";
-        text.append("[FEN \"").append(rootText).append("\"]\n");
+        const std::string start = kind == GameKind::Chess ? withLegalMoveNumber(rootText) : rootText;
+        text.append("[FEN \"").append(start).append("\"]\n");
     }
     return text;
 }
@@ -41,7 +45,8 @@ std::string tags(GameKind kind)
 std::string writePgn()
 {
     const GameKind kind = gameKind;
-    std::string text = tags(kind) + "\n";
+    const GameResult result = writtenGameEnd().result;
+    std::string text = tags(kind, result) + "\n";
     const std::vector<std::int32_t> line = currentLineNodes();
     // Numbers count from 1 whatever the start position says; only who moves first matters.
     const std::size_t first = moveTree[0].hasPosition && moveTree[0].position.sideToMove == 1 ? 1 : 0;
@@ -58,6 +63,6 @@ std::string writePgn()
         text.append(kind == GameKind::Shogi ? node.move.id : node.move.notation).append(" ");
         if ((k + 1) % movesPerLine == 0) text += "\n";
     }
-    if (kind != GameKind::Shogi) text += resultToken(kind);
+    if (kind != GameKind::Shogi || result != GameResult::Running) text += resultToken(kind, result);
     return text + "\n";
 }

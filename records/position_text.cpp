@@ -62,3 +62,13 @@ bool isValidPositionText(std::string_view text)
     }
     return false;
 }
+
+std::string withLegalMoveNumber(std::string_view fen)
+{
+    std::string text(fen);
+    const std::size_t last = text.find_last_not_of(' ');
+    if (last == std::string::npos || last < 2 || text[last] != '0' || text[last - 1] != ' ') return text;
+    if (splitString(text, ' ').size() != 6) return text;
+    text[last] = '1';
+    return text;
+}

@@ -13,6 +13,7 @@
 #include "records/kif_record.h"
 #include "records/pgn_record.h"
 #include "records/position_text.h"
+#include "records/record_end.h"
 #include "records/session_file.h"
 #include "records/shogi_record_file.h"
 
@@ -30,7 +31,11 @@ struct RecordFile {
     GameKind kind = GameKind::Chess;
     std::string startText;
     std::vector<std::string> moves;
+    RecordEnd end;
 };
+
+// The result the file states, kept at the last node once the replay has played every move.
+RecordEnd recordEnd;
 
 // The file's bytes when its size is known and within limits; nothing otherwise.
 bool readGameFile(const std::filesystem::path& path, std::string& bytes)
@@ -51,6 +56,8 @@ enum class ShogiFormat { None, Kif, Csa };
 
 ShogiFormat shogiFormat(const std::filesystem::path& path, std::string_view text)
 {
+    // A chess or checkers game saved under a KIF or CSA name is PGN-style text.
+    if (beginsWithTag(text)) return ShogiFormat::None;
     if (hasGameFileExtension(path, ".kif") || hasGameFileExtension(path, ".kifu") ||
         text.find(kifMoveTableHead) != std::string_view::npos)
         return ShogiFormat::Kif;
@@ -62,8 +69,11 @@ bool readShogiRecord(bool kif, std::string_view text, RecordFile& record)
 {
     record.kind = GameKind::Shogi;
     const std::string decoded = kif ? decodeKifBytes(text) : std::string(text);
-    if (!(kif ? readKif(decoded, record.startText, record.moves) : readCsa(decoded, record.startText, record.moves)))
-        return false;
+    ShogiRecord read;
+    if (!(kif ? readKif(decoded, read) : readCsa(decoded, read))) return false;
+    record.startText = std::move(read.rootText);
+    record.moves = std::move(read.moves);
+    record.end = read.end;
     // An empty record must at least look like one.
     if (record.moves.empty() && record.startText.empty()) {
         const bool marked = kif ? decoded.find("手合割") != std::string::npos || decoded.find("手数") != std::string::npos
@@ -75,11 +85,12 @@ bool readShogiRecord(bool kif, std::string_view text, RecordFile& record)
 
 bool readPgnRecord(const std::filesystem::path& path, std::string_view text, RecordFile& record)
 {
-    record.kind = pgnGameKind(text, path);
-    PgnRead read = readPgn(text);
+    PgnRead read = readPgn(text, path);
     if (read.startText.empty() && read.movetextWords == 0) return false;
+    record.kind = read.kind;
     record.startText = std::move(read.startText);
     record.moves = std::move(read.moves);
+    record.end = read.end;
     return true;
 }
 
@@ -94,10 +105,7 @@ void playReplayEntry(const std::string& entry)
         goToNode(node, true);
         return;
     }
-    const std::string text = csaTokenToMove(entry);
-    std::int32_t index = -1;
-    for (std::size_t i = 0; i < livePosition.legalMoves.size() && index < 0; ++i)
-        if (legalMoveMatches(livePosition.legalMoves[i], text)) index = static_cast<std::int32_t>(i);
+    const std::int32_t index = findRecordMove(livePosition, csaTokenToMove(entry));
     if (index < 0 || livePosition.result != GameResult::Running || engineError) {
         abandonLoad();
         return;
@@ -135,6 +143,7 @@ bool importGameFile(const std::filesystem::path& path)
         postEngineJob(false);
     }
     replayQueue.insert(replayQueue.end(), record.moves.begin(), record.moves.end());
+    recordEnd = record.end;
     return true;
 }
 
@@ -147,6 +156,8 @@ void advanceReplay()
         replayQueue.pop_front();
         playReplayEntry(entry);
     } else if (loadBackup.held) {
+        if (recordEnd.result != GameResult::Running) keepStatedEnd(currentNode, recordEnd);
+        recordEnd = RecordEnd{};
         loadBackup.held = false; // the load is complete
         loadBackup.savedGame = StashedGame{};
     }
@@ -166,6 +177,7 @@ void abandonLoad()
 {
     replayQueue.clear();
     clearPendingSession();
+    recordEnd = RecordEnd{};
     if (loadBackup.held) {
         loadBackup.held = false;
         const std::int32_t chosenPlayAs = playAs;

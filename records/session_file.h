@@ -57,6 +57,16 @@ std::string sessionText();
 // Changes nothing else.
 bool readSessionText(std::string_view text, PendingSession& session);
 
+// Once the replay has rebuilt the tree (moveTree, every node with its position): the tree is the
+// file's, and the end the file records is one the game allows at its current node. Changes nothing.
+bool rebuiltSessionHolds(const PendingSession& session);
+// What the moves cannot carry, from the file into the live game: each node's clocks, evaluation and
+// main child, the mode, sides, clocks and label, the current node and its position.
+void restoreSessionGame(const PendingSession& session);
+// Keeps the recorded end once the rest is restored: as the live game's result, or in Analysis, where
+// positions stay open to analysis, as the stated end of the current line's last node.
+void keepSessionEnd(const PendingSession& session);
+
 // True when the text was accepted and its load has started; false when nothing was changed.
 bool readSession(std::string_view text);
 // After the replay: checks the rebuilt tree and the recorded end against the file and restores

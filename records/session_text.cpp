@@ -1,14 +1,20 @@
 // The session file as text: its writer, and the reader's first step, which checks the whole text
 // line by line and field by field with nothing of the live game touched.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 #include <set>
 #include <utility>
 
+#include "core/draw_rules.h"
+#include "core/entering_king.h"
 #include "core/live_game.h"
+#include "core/move_tree.h"
+#include "core/position_keys.h"
 #include "core/text_util.h"
 #include "records/position_text.h"
+#include "records/record_end.h"
 #include "records/session_file.h"
 
 namespace {
@@ -168,6 +174,95 @@ std::string labelField()
     return label;
 }
 
+// ---- The recorded end against the rebuilt tree ---------------------------------------------------
+
+std::int32_t sameKeyCount(const std::vector<std::int32_t>& path, const std::string& key)
+{
+    std::int32_t count = 0;
+    for (const std::int32_t n : path)
+        if (positionKey(moveTree[static_cast<std::size_t>(n)].position.positionText) == key) ++count;
+    return count;
+}
+
+// An end the file claims but the position does not show by itself must be one a person or the
+// clock could have made there.
+bool justifiedEnd(const PendingSession& s, const PositionState& p, std::int32_t node)
+{
+    const std::int32_t r = s.result;
+    const std::int32_t e = s.endReason;
+    const std::int32_t side = p.sideToMove == 1 ? 1 : 0;
+    const auto kind = static_cast<GameKind>(s.kind);
+    const bool draw = r == static_cast<std::int32_t>(GameResult::Draw);
+    const bool chess = kind == GameKind::Chess;
+    if (e == endResignation || (e == 0 && s.clockExpired == 0 && s.manualEndReason == static_cast<std::int32_t>(manualEndResign))) {
+        if (draw) return chess && (p.cannotWin[0] || p.cannotWin[1]);
+        if (s.mode == static_cast<std::int32_t>(GameMode::PlayPersona) && r != s.aiSide + 1) return false;
+        return !chess || !p.cannotWin[static_cast<std::size_t>(r - 1)];
+    }
+    if (e == endTimeForfeit || e == endTimeoutDraw || (e == 0 && s.clockExpired == 1)) {
+        const std::int32_t expected = p.cannotWin[static_cast<std::size_t>(1 - side)] ? 3 : 2 - side;
+        return s.timeControlOn != 0 && r == expected && s.clock[static_cast<std::size_t>(side)] <= 0;
+    }
+    if (e == endEnteringKing) return kind == GameKind::Shogi && canDeclareEnteringKing(p, side) && r == side + 1;
+    if (e == endAgreedDraw || (e == 0 && s.clockExpired == 0 && s.manualEndReason == static_cast<std::int32_t>(manualEndAgreedDraw)))
+        return draw;
+    // Only a Link host aborts a game, and only a Link game between two people: always a draw.
+    if (e == endAborted) return draw && s.mode == static_cast<std::int32_t>(GameMode::TwoPlayers);
+    if (!draw) return false;
+    if (e == endCheckersRepetition || e == endCheckersMoveLimit)
+        return kind == GameKind::Checkers && p.claimCode == static_cast<std::uint32_t>(e);
+    if (!chess) return false;
+    std::vector<std::int32_t> path = pathToNode(node);
+    path.insert(path.begin(), 0);
+    const std::string key = positionKey(p.positionText);
+    const std::int32_t halfmoves = halfmoveClock(p.positionText);
+    switch (e) {
+    case endThreefoldClaim: return sameKeyCount(path, key) >= threefoldRepetitions || p.claimCode == endThreefoldClaim;
+    case endFiftyMoveClaim: return halfmoves >= fiftyMoveRulePlies || p.claimCode == endFiftyMoveClaim;
+    case endFivefoldRepetition: return sameKeyCount(path, key) >= fivefoldRepetitions;
+    case endSeventyFiveMoveRule: return halfmoves >= seventyFiveMoveRulePlies;
+    default: return false;
+    }
+}
+
+// The result a game record stated, kept in Analysis: for a reason a record can name, the result
+// that reason allows.
+bool statedEndAllowed(std::int32_t result, EndReason reason)
+{
+    const bool draw = result == static_cast<std::int32_t>(GameResult::Draw);
+    switch (reason) {
+    case endFromPosition:
+    case endResignation: return result != 0;
+    case endEnteringKing:
+    case endTimeForfeit: return result != 0 && !draw;
+    case endAgreedDraw:
+    case endTimeoutDraw: return draw;
+    default: return false;
+    }
+}
+
+// The last node of the current line once the file's main children are restored.
+std::int32_t fileLineEnd(const PendingSession& s)
+{
+    std::int32_t node = s.currentNode;
+    for (;;) {
+        const std::vector<std::int32_t>& children = moveTree[static_cast<std::size_t>(node)].children;
+        if (children.empty()) return node;
+        const std::int32_t main = s.nodes[static_cast<std::size_t>(node)].mainChild;
+        node = std::find(children.begin(), children.end(), main) != children.end() ? main : children.front();
+    }
+}
+
+bool treeMatches(const PendingSession& s)
+{
+    if (!s.pending || moveTree.size() != s.nodes.size()) return false;
+    for (std::size_t i = 1; i < s.nodes.size(); ++i) {
+        const MoveNode& node = moveTree[i];
+        if (node.parent != s.nodes[i].parent || node.move.id != s.nodes[i].move || !node.hasPosition) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string sessionText()
@@ -179,8 +274,12 @@ std::string sessionText()
     addFields(text, {timeControlOn, clockMs[0], clockMs[1], incrementMs, byoyomiMs, clockExpired ? 1 : 0, manualEndReason});
     text.append("\nlabel\t").append(labelField());
     text.append("\nroot\t").append(rootText);
+    // In Analysis positions stay open to analysis: a record's result waits at the end of the line.
+    const RecordEnd end = livePosition.result != GameResult::Running ? RecordEnd{livePosition.result, livePosition.endReason}
+                          : gameMode == GameMode::Analysis             ? statedLineEnd()
+                                                                        : RecordEnd{};
     text += "\nend";
-    addFields(text, {static_cast<std::int32_t>(livePosition.result), livePosition.endReason});
+    addFields(text, {static_cast<std::int32_t>(end.result), end.reason});
     text += "\ncur";
     addFields(text, {currentNode});
     text += "\n";
@@ -246,4 +345,60 @@ bool isSessionPath(const std::filesystem::path& path)
         if (c != extension[i]) return false;
     }
     return true;
+}
+
+bool rebuiltSessionHolds(const PendingSession& s)
+{
+    if (!treeMatches(s)) return false;
+    const std::int32_t c = s.currentNode;
+    const PositionState& at = moveTree[static_cast<std::size_t>(c)].position;
+    const auto d = static_cast<std::int32_t>(at.result);
+    if (d != 0 && d != s.result) return false;
+    const bool shown = d != 0 || s.result == 0;
+    if (s.mode == static_cast<std::int32_t>(GameMode::Analysis)) {
+        if (shown) return true;
+        const MoveNode& last = moveTree[static_cast<std::size_t>(fileLineEnd(s))];
+        return statedEndAllowed(s.result, s.endReason) && last.position.result == GameResult::Running;
+    }
+    if (!moveTree[static_cast<std::size_t>(c)].children.empty()) return false;
+    return shown || justifiedEnd(s, at, c);
+}
+
+void restoreSessionGame(const PendingSession& s)
+{
+    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+        MoveNode& node = moveTree[i];
+        const SessionNode& saved = s.nodes[i];
+        node.clock = saved.clock;
+        node.analysed = static_cast<std::uint8_t>(saved.analysed);
+        node.eval = saved.eval;
+        node.evalDepth = saved.evalDepth;
+        node.mainChild = saved.mainChild;
+    }
+    gameMode = static_cast<GameMode>(s.mode);
+    boardFlipped = static_cast<std::uint8_t>(s.flipped);
+    aiSide = s.aiSide;
+    timeControlOn = s.timeControlOn;
+    clockMs = s.clock;
+    incrementMs = static_cast<std::int32_t>(s.increment);
+    clockExpired = static_cast<std::uint8_t>(s.clockExpired);
+    byoyomiMs = s.byoyomi;
+    manualEndReason = static_cast<std::uint32_t>(s.manualEndReason);
+    timeControlText = s.label;
+    currentNode = s.currentNode;
+    viewedNode = -1;
+    livePosition = moveTree[static_cast<std::size_t>(s.currentNode)].position;
+}
+
+void keepSessionEnd(const PendingSession& s)
+{
+    if (s.result == 0 || livePosition.result != GameResult::Running) return;
+    const RecordEnd end{static_cast<GameResult>(s.result), s.endReason};
+    if (gameMode == GameMode::Analysis) {
+        keepStatedEnd(currentLineNodes().back(), end);
+        return;
+    }
+    livePosition.result = end.result;
+    livePosition.endReason = end.reason;
+    moveTree[static_cast<std::size_t>(currentNode)].position = livePosition;
 }

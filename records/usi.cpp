@@ -52,7 +52,7 @@ std::string usiToMove(std::string_view move)
     return convertMove(move, '*', '@');
 }
 
-std::string positionToSfen(std::string_view position)
+std::string positionToSfen(std::string_view position, std::size_t moveNumber)
 {
     const std::vector<std::string> fields = splitString(std::string(position), ' ');
     if (fields.size() < 2) return {};
@@ -73,7 +73,7 @@ std::string positionToSfen(std::string_view position)
         }
     }
     const char* side = fields[1] == "w" ? "b" : "w";
-    return board + " " + side + " " + hand + " 1";
+    return board + " " + side + " " + hand + " " + std::to_string(moveNumber);
 }
 
 std::string sfenToPosition(std::string_view sfen)

@@ -2,6 +2,7 @@
 // position text) and the USI forms the outside world uses (7g7f, P*5e, SFEN).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,9 @@ std::string squareToUsi(char c1, char c2);
 std::string moveToUsi(std::string_view move);
 std::string usiToMove(std::string_view move);
 
-// Empty when the text has fewer than two fields.
-std::string positionToSfen(std::string_view position);
+// Empty when the text has fewer than two fields. The move number is that of the position: 1 at
+// the start, one more after each move.
+std::string positionToSfen(std::string_view position, std::size_t moveNumber = 1);
 // The SFEN text may start with the word "sfen"; empty when it is not usable. The board field is
 // passed through unexamined: callers judge the result with isValidPositionText.
 std::string sfenToPosition(std::string_view sfen);

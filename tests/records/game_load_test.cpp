@@ -136,6 +136,19 @@ protected:
         }
     }
 
+    // The file's load, from a fresh session with a game against the persona at the board; false
+    // when the load was refused or failed.
+    bool importIntoFreshSession(const fs::path& path)
+    {
+        resetSession();
+        loadFailureTime = noLoadFailureTime;
+        newGame(GameKind::Chess, GameMode::PlayPersona);
+        awaitWorker();
+        if (!importGameFile(path)) return false;
+        finishLoad();
+        return loadFailureTime == noLoadFailureTime;
+    }
+
     // Plays the ids in the live game, each confirmed by the rules service.
     void playLine(const std::vector<std::string>& ids)
     {
@@ -214,28 +227,60 @@ TEST_F(GameLoadTest, RecordFilesBringBackTheLineAndTheResult)
         GameKind kind;
         const char* name;
         std::vector<std::string> line;
+        std::string start = {}; // empty: the standard start
+        bool resign = false;    // the side to move resigns after the line
     };
+    const std::string fourPieces = "1nsgkgsn1/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] b - - 0 1";
+    const std::string rookAndLance = "lnsgkgsn1/7b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] b - - 0 1";
+    const std::string inHand = "4k4/9/9/9/9/9/9/9/4K4[GGPPPpppp] w - - 0 1";
     const Case cases[] = {
         {GameKind::Chess, "mate.pgn", {"f2f3", "e7e5", "g2g4", "d8h4"}},
         {GameKind::Chess, "line.txt", {"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4", "g8f6", "e1e2"}},
+        {GameKind::Chess, "resigned.pgn", {"e2e4", "e7e5"}, "", true},
+        {GameKind::Chess, "resigned.txt", {"e8d7", "e2e4"}, "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1", true},
         {GameKind::Checkers, "game.pdn", {"11-15", "23-19", "8-11", "22-17", "15-18", "24-20"}},
         {GameKind::Checkers, "game.txt", {"10-14", "22-17", "14-18", "23x14", "9x18"}},
+        {GameKind::Checkers, "resigned.pdn", {"11-15", "23-19"}, "", true},
+        // Chess and checkers under a KIF or CSA name are PGN-style text, and reopen as such.
+        {GameKind::Chess, "chess.kif", {"e2e4", "e7e5"}, "", true},
+        {GameKind::Checkers, "checkers.csa", {"11-15", "23-19"}},
         {GameKind::Shogi, "game.pgn", {"c3c4", "g7g6", "b2h8+", "g9h8", "B@f5"}},
         {GameKind::Shogi, "game.kifu", {"c3c4", "g7g6", "b2h8+", "g9h8", "B@f5"}},
         {GameKind::Shogi, "game.kif", {"c3c4", "c7c6", "h3h4"}},
-        {GameKind::Shogi, "game.csa", {"c3c4", "g7g6", "b2h8+", "g9h8", "B@f5"}},
+        // The horse moves on: CSA names its face again.
+        {GameKind::Shogi, "game.csa", {"c3c4", "g7g6", "b2h8+", "a7a6", "h8g9"}},
+        {GameKind::Shogi, "resigned.kifu", {"c3c4", "g7g6"}, "", true},
+        {GameKind::Shogi, "resigned.csa", {"c3c4"}, "", true},
+        {GameKind::Shogi, "resigned.txt", {"c3c4"}, "", true},
+        {GameKind::Shogi, "handicap.kif", {"g7g6", "c3c4"}, fourPieces, true},
+        {GameKind::Shogi, "handicap.csa", {"g7g6", "c3c4"}, rookAndLance},
+        {GameKind::Shogi, "handicap.txt", {"g7g6", "c3c4"}, rookAndLance, true},
+        {GameKind::Shogi, "hand.kifu", {"P@e5", "P@e6", "G@d2"}, inHand, true},
+        {GameKind::Shogi, "hand.csa", {"P@e5", "P@e6", "G@d2"}, inHand},
     };
     startWorker();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetSession();
-        newGame(c.kind, GameMode::TwoPlayers);
-        awaitWorker();
+        if (c.start.empty()) {
+            newGame(c.kind, GameMode::TwoPlayers);
+            awaitWorker();
+        } else {
+            startFrom(c.kind, GameMode::TwoPlayers, c.start);
+        }
         for (const std::string& id : c.line) {
             ASSERT_TRUE(play(id)) << id << " in " << livePosition.positionText << " " << (livePosition.legalMoves.empty() ? "" : livePosition.legalMoves[0].id);
             awaitWorker();
         }
+        if (c.resign) {
+            // As the game screen ends a game by hand: the side to move resigns.
+            livePosition.result = livePosition.sideToMove == 0 ? GameResult::SecondWins : GameResult::FirstWins;
+            livePosition.endReason = endResignation;
+            manualEndReason = manualEndResign;
+            moveTree[static_cast<std::size_t>(currentNode)].position = livePosition;
+        }
         const GameResult result = livePosition.result;
+        const std::string pgn = writePgn();
         const fs::path path = scratch / c.name;
         ASSERT_TRUE(saveGameToPath(path));
 
@@ -246,9 +291,12 @@ TEST_F(GameLoadTest, RecordFilesBringBackTheLineAndTheResult)
         EXPECT_EQ(loadFailureTime, noLoadFailureTime);
         EXPECT_EQ(gameKind, c.kind);
         EXPECT_EQ(gameMode, GameMode::Analysis);
+        EXPECT_EQ(rootText, c.start);
         EXPECT_EQ(lineIds(), c.line);
         EXPECT_EQ(currentNode, static_cast<std::int32_t>(c.line.size()));
-        EXPECT_EQ(livePosition.result, result);
+        // A resignation is kept for the writers; the position itself stays open to analysis.
+        EXPECT_EQ(livePosition.result, c.resign ? GameResult::Running : result);
+        EXPECT_EQ(writePgn(), pgn);
     }
 }
 
@@ -305,18 +353,99 @@ TEST_F(GameLoadTest, ForeignRecordsLoadTheirMainLine)
          {"10-14", "22-17", "14-18", "23x14", "9x18"}},
         {"shogi.txt", "[Game \"Shogi\"]\n[GameType \"21\"]\n\nc3c4 g7g6 b2h8+ g9h8\n", GameKind::Shogi,
          {"c3c4", "g7g6", "b2h8+", "g9h8"}},
+        // Several games: the first one whole, its start included.
+        {"two.pgn",
+         "[Event \"a\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n\n1. e4 Kd7 1-0\n\n"
+         "[Event \"b\"]\n[SetUp \"1\"]\n[FEN \"3k4/8/8/8/8/8/3P4/3K4 w - - 0 1\"]\n\n1. d4 *\n",
+         GameKind::Chess, {"e2e4", "e8d7"}},
+        {"two.pdn", "[GameType \"21\"]\n1. 11-15 23-19 2-0\n\n[GameType \"21\"]\n[FEN \"W:W18:B14\"]\n1... 18x9 *\n",
+         GameKind::Checkers, {"11-15", "23-19"}},
+        // A study export: a bracket and escaped quotes in tag values, an escape line, castling
+        // rights the board cannot have, and a move number of 0.
+        {"study.pgn",
+         "[Event \"Study: \\\"Rook ] ending\\\"\"]\n[Annotator \"https://example.org/x]\"]\n"
+         "[FEN \"4k3/8/8/8/8/8/4P3/R3K3 w KQkq - 0 0\"]\n%exported 1. d4\n\n1. e4 Kd7 2. Ra7+ *\n",
+         GameKind::Chess, {"e2e4", "e8d7", "a1a7"}},
+        // Moves as exporters write them.
+        {"loose.pgn", "1. e2-e4 e7-e5 2. Ng1f3 Nb8c6 3. Bf1c4 Ng8f6 4. 0-0 Bf8c5 5. d4 Bxd4 6. Nxd4 Nxd4 *",
+         GameKind::Chess, {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1", "f8c5", "d2d4", "c5d4", "f3d4", "c6d4"}},
+        {"promotion.pgn", "[FEN \"3r3k/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n\n1. e7xd8Q+ Kg7 2. Qd4+ Kg8 \xC2\xBD-\xC2\xBD",
+         GameKind::Chess, {"e7d8q", "h8g7", "d8d4", "g7g8"}},
+        {"kings.pdn", "[GameType \"21\"]\n[FEN \"W:WK4,28:BK11,19.\"]\n\n1. 28-24 *\n", GameKind::Checkers, {"28-24"}},
+        // The program's own shogi text from a start position, the standard one written out too.
+        {"hand.txt", "[Game \"Shogi\"]\n[Event \"Tovrin\"]\n[FEN \"4k4/9/9/9/9/9/9/9/4K4[P] w - - 0 1\"]\n\nP@e5 \n",
+         GameKind::Shogi, {"P@e5"}},
+        {"start.pgn",
+         "[Game \"Shogi\"]\n[Event \"Tovrin\"]\n"
+         "[FEN \"lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1\"]\n\nc3c4 g7g6 \n",
+         GameKind::Shogi, {"c3c4", "g7g6"}},
+        // A promoted piece that moves again: CSA names its face, UM both times.
+        {"horse.csa", "V2.2\nPI\n+\n+7776FU\n-3334FU\n+8833UM\n-5162OU\n+3344UM\n", GameKind::Shogi,
+         {"c3c4", "g7g6", "b2g7+", "e9d8", "g7f6"}},
+        // A handicap whose name holds a shorter one's, and a handicap written as CSA removals.
+        {"right-lance.kifu", "手合割：右香落ち\n手数----指手---------消費時間--\n1 １二香(11)\n2 ７六歩(77)\n", GameKind::Shogi,
+         {"i9i8", "c3c4"}},
+        {"two-pieces.csa", "V2.2\nPI82HI22KA\n-\n-3334FU\n+7776FU\n", GameKind::Shogi, {"g7g6", "c3c4"}},
     };
     startWorker();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetSession();
-        newGame(GameKind::Chess, GameMode::PlayPersona);
-        awaitWorker();
-        ASSERT_TRUE(importGameFile(file(c.name, c.text)));
-        finishLoad();
-        EXPECT_EQ(loadFailureTime, noLoadFailureTime);
+        EXPECT_TRUE(importIntoFreshSession(file(c.name, c.text)));
         EXPECT_EQ(gameKind, c.kind);
         EXPECT_EQ(lineIds(), c.line);
+    }
+}
+
+// A result the file states that the board does not show is kept: every save of the game carries
+// it, the session file too, and the imported game can still be stepped through and analysed.
+TEST_F(GameLoadTest, AStatedResultIsKeptByEverySave)
+{
+    struct Saved {
+        const char* name;
+        std::string holds;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Saved> saves;
+    };
+    const Case cases[] = {
+        {"resigned.pgn", "[Event \"x\"]\n[Result \"0-1\"]\n\n1. e4 e5 0-1\n",
+         {{"again.pgn", "[Result \"0-1\"]\n\n1. e4 e5 0-1\n"}, {"again.html", "<th>Result<td>Black wins</tr>"}}},
+        {"draughts.pdn", "[GameType \"21\"]\n1. 11-15 23-19 0-2\n", {{"again.pdn", "[Result \"0-2\"]\n\n1. 11-15 23-19 0-2\n"}}},
+        {"resigned.kifu",
+         "手合割：平手\n手数----指手---------消費時間--\n1 ７六歩(77)\n2 ３四歩(33)\n3 投了\nまで2手で後手の勝ち\n",
+         {{"again.kifu", "   2 ３四歩(33)\n   3 投了\nまで2手で後手の勝ち\n"},
+          {"again.csa", "-3334FU\n%TORYO\n"},
+          {"again.txt", "[Result \"0-1\"]"},
+          {"again.html", "<th>Result<td>Gote wins \u00B7 Resign</tr>"}}},
+        {"flag.csa", "V2.2\nPI\n+\n+7776FU\n%TIME_UP\n",
+         {{"again.csa", "+7776FU\n%TIME_UP\n"}, {"again.kifu", "   2 切れ負け\nまで1手で先手の勝ち\n"}}},
+    };
+    startWorker();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(importIntoFreshSession(file(c.name, c.text)));
+        const std::int32_t last = currentNode;
+        // The position stays open: it can be analysed, and a step back and forth keeps the result.
+        EXPECT_EQ(livePosition.result, GameResult::Running);
+        EXPECT_FALSE(livePosition.legalMoves.empty());
+        goToNode(moveTree[static_cast<std::size_t>(last)].parent, false);
+        awaitWorker();
+        goToNode(last, false);
+        awaitWorker();
+        // Through a session file and back.
+        ASSERT_TRUE(saveGameToPath(scratch / "again.tsession"));
+        newGame(GameKind::Chess, GameMode::PlayPersona);
+        awaitWorker();
+        ASSERT_TRUE(importGameFile(scratch / "again.tsession"));
+        finishLoad();
+        ASSERT_EQ(loadFailureTime, noLoadFailureTime);
+        for (const Saved& saved : c.saves) {
+            ASSERT_TRUE(saveGameToPath(scratch / saved.name)) << saved.name;
+            const std::string text = readWholeFile(scratch / saved.name);
+            EXPECT_NE(text.find(saved.holds), std::string::npos) << saved.name << ":\n" << text;
+        }
     }
 }
 
@@ -372,6 +501,8 @@ TEST_F(GameLoadTest, RefusedAndHostileFilesLeaveTheGameAsItWas)
         {"bad-fen.pgn", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4 *", true},
         {"binary.pgn", std::string("\x00\xFF\x01[\x7F(", 6), true},
         {"after-mate.pgn", "1. f3 e5 2. g4 Qh4# 3. a3 *", true},
+        {"ambiguous.pgn", "[FEN \"4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1\"]\n\n1. Nd2 *", true},
+        {"unknown-handicap.kifu", "手合割：角香落ち\n1 ３四歩(33)\n", false},
         {"unshown-end.tsession", unshownEnd + "n\t0\te2e4\t0\t0\t0\t0\t0\t-1\n", true},
     };
     startWorker();
@@ -404,6 +535,20 @@ TEST_F(GameLoadTest, RefusedAndHostileFilesLeaveTheGameAsItWas)
         EXPECT_EQ(engineError, 0);
         loadFailureTime = noLoadFailureTime;
     }
+}
+
+// A fullmove number of 0 read from a file is written out as 1, the first a FEN can have.
+TEST_F(GameLoadTest, AFenIsWrittenWithALegalMoveNumber)
+{
+    startWorker();
+    newGame(GameKind::Chess, GameMode::TwoPlayers);
+    awaitWorker();
+    ASSERT_TRUE(importGameFile(file("zero.pgn", "[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 0\"]\n\n1. e4 *\n")));
+    finishLoad();
+    EXPECT_EQ(lineIds(), std::vector<std::string>{"e2e4"});
+    ASSERT_TRUE(saveGameToPath(scratch / "again.pgn"));
+    EXPECT_NE(readWholeFile(scratch / "again.pgn").find("[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]"), std::string::npos)
+        << readWholeFile(scratch / "again.pgn");
 }
 
 TEST_F(GameLoadTest, AFileOfExactlyTheLimitIsRead)
@@ -671,10 +816,27 @@ TEST_F(GameLoadTest, RecordedEndsMustBeJustified)
         {"an agreed draw", lineSession(twoPlayers, "clock\t0\t0\t0\t0\t0\t0\t9", "end\t3\t0", {"e2e4"}, 1), true,
          GameResult::Draw, 0},
         {"a game the host aborted", lineSession(twoPlayers, noClock, "end\t3\t110", {"e2e4"}, 1), true, GameResult::Draw, 110},
+        // Only a Link host aborts a game, and only between two people, as a draw.
+        {"an aborted game won against the persona", lineSession("game\t0\t0\t1\t0", noClock, "end\t2\t110", {"e2e4"}, 1),
+         false, {}, 0},
+        {"an aborted game drawn against the persona", lineSession("game\t0\t0\t1\t0", noClock, "end\t3\t110", {"e2e4"}, 1),
+         false, {}, 0},
+        {"an aborted game won between two people", lineSession(twoPlayers, noClock, "end\t1\t110", {"e2e4"}, 1), false, {}, 0},
         {"a perpetual check in chess", lineSession(twoPlayers, noClock, "end\t1\t105", {"e2e4"}, 1), false, {}, 0},
         {"moves after the current node", lineSession(twoPlayers, noClock, "end\t0\t0", {"e2e4", "e7e5"}, 1), false, {}, 0},
         {"moves after it in analysis", lineSession("game\t0\t2\t1\t0", noClock, "end\t0\t0", {"e2e4", "e7e5"}, 1), true,
          GameResult::Running, 0},
+        // In analysis a record's result waits at the end of the line; the position stays open.
+        {"a record's resignation in analysis", lineSession("game\t0\t2\t1\t0", noClock, "end\t1\t106", {"e2e4", "e7e5"}, 1),
+         true, GameResult::Running, 0},
+        {"a record's bare result in analysis", lineSession("game\t0\t2\t1\t0", noClock, "end\t3\t0", {"e2e4"}, 1), true,
+         GameResult::Running, 0},
+        {"a record's agreed draw", lineSession("game\t0\t2\t1\t0", noClock, "end\t3\t107", {"e2e4"}, 1), true,
+         GameResult::Running, 0},
+        {"a claim no record makes, in analysis", lineSession("game\t0\t2\t1\t0", noClock, "end\t3\t100", {"e2e4"}, 1), false,
+         {}, 0},
+        {"a time forfeit drawn in analysis", lineSession("game\t0\t2\t1\t0", noClock, "end\t3\t108", {"e2e4"}, 1), false,
+         {}, 0},
         {"a mate", lineSession(twoPlayers, noClock, "end\t2\t0", {"f2f3", "e7e5", "g2g4", "d8h4"}, 4), true,
          GameResult::SecondWins, 0},
         {"a mate with the wrong winner", lineSession(twoPlayers, noClock, "end\t1\t0", {"f2f3", "e7e5", "g2g4", "d8h4"}, 4),

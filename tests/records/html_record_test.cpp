@@ -11,6 +11,7 @@
 #include "core/live_game.h"
 #include "core/text_tables.h"
 #include "core/text_util.h"
+#include "records/record_end.h"
 #include "tests/doubles/recording.h"
 #include "tests/records/record_fixtures.h"
 #include "tests/support/engine_folder.h"
@@ -159,7 +160,41 @@ TEST_F(HtmlRecordTest, NamesAndMovesWithMarkupAreEscaped)
     EXPECT_NE(page.find("<td>&lt;i&gt;&amp;<td class=c>0:59"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
-    EXPECT_NE(page.find("<tr><th>FEN / SFEN<td>4k4/9/9/9/9/9/9/9/4K4[] w - - 0 1</tr>"), std::string::npos);
+}
+
+// The start as players write it down: an SFEN for shogi (its side letters are the other way round
+// from the internal text's), a FEN with a move number that can be.
+TEST_F(HtmlRecordTest, TheStartPositionIsAnSfenOrALegalFen)
+{
+    shogiLinkGame();
+    rootText = "4k4/9/9/9/9/9/9/9/4K4[Pp] w - - 0 1";
+    EXPECT_NE(writeHtmlRecord({}).find("<tr><th>FEN / SFEN<td>4k4/9/9/9/9/9/9/9/4K4 b Pp 1</tr>"), std::string::npos);
+    setLine(GameKind::Chess, 0, {{"e4"}});
+    rootText = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 0";
+    EXPECT_NE(writeHtmlRecord({}).find("<td>4k3/8/8/8/8/8/4P3/4K3 w - - 0 1</tr>"), std::string::npos);
+}
+
+// A result that a record stated and the board does not show: who won, and why when the record said.
+TEST_F(HtmlRecordTest, AStatedResultNamesTheWinner)
+{
+    const struct {
+        GameKind kind;
+        RecordEnd stated;
+        std::string cell;
+    } cases[] = {
+        {GameKind::Chess, {GameResult::FirstWins, endResignation}, "<td>White wins \u00B7 Resign</tr>"},
+        {GameKind::Chess, {GameResult::SecondWins, endFromPosition}, "<td>Black wins</tr>"},
+        {GameKind::Checkers, {GameResult::Draw, endFromPosition}, "<td>Draw</tr>"},
+        {GameKind::Shogi, {GameResult::SecondWins, endTimeForfeit}, "<td>Gote wins \u00B7 Clock expired</tr>"},
+    };
+    for (const auto& c : cases) {
+        setLine(c.kind, 0, {{"x"}});
+        gameMode = GameMode::Analysis;
+        moveTree.back().statedResult = c.stated.result;
+        moveTree.back().statedEndReason = c.stated.reason;
+        const std::string page = writeHtmlRecord({});
+        EXPECT_NE(page.find("<tr><th>Result" + c.cell), std::string::npos) << c.cell << "\n" << page;
+    }
 }
 
 TEST_F(HtmlRecordTest, PlayersByModeAndSeat)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/shogi_record_file.h"
@@ -49,7 +50,8 @@ const MoveCase moveCases[] = {
     {"ResignationEndsTheRead", "1 ７六歩(77)\n2 投了\n3 ３四歩(33)\n", {"c3c4"}},
     {"MateEndsTheRead", "1 ７六歩(77)\n2 詰み\n3 ３四歩(33)\n", {"c3c4"}},
     {"SuspensionEndsTheRead", "1 ７六歩(77)\n2 中断\n3 ３四歩(33)\n", {"c3c4"}},
-    {"OtherEndingsAreSkipped", "1 ７六歩(77)\n87 反則勝ち\n3 ３四歩(33)\n", {"c3c4", "g7g6"}},
+    {"EveryEndingWordEndsTheRead", "1 ７六歩(77)\n2 反則勝ち\n3 ３四歩(33)\n", {"c3c4"}},
+    {"OtherWordsAreSkipped", "1 ７六歩(77)\n87 不詰\n3 ３四歩(33)\n", {"c3c4", "g7g6"}},
     {"NumberAloneIsSkipped", "5 \n1 ７六歩(77)\n", {"c3c4"}},
     {"LinesThatAreNoMoves", "先手：名前\n*コメント 1 ７六歩(77)\n&しおり\nまで1手\n12\n1 ７六歩(77)\n", {"c3c4"}},
     {"VariationsAreNotRead", "1 ７六歩(77)+\n2 ３四歩(33)\n\n変化：2手\n2 ８四歩(83)\n3 ２六歩(27)\n", {"c3c4", "g7g6"}},
@@ -85,10 +87,60 @@ TEST(KifReadTest, HandicapLineGivesItsStartWithGoteToMove)
         const RecordRead result = read("手合割：" + std::string(handicap.name) + "\n1 ３四歩(33)\n");
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.root, handicap.startText) << handicap.name;
+        EXPECT_TRUE(result.root.ends_with("[] b - - 0 1")) << handicap.name;
     }
-    EXPECT_EQ(read("手合割：飛車落ち\n").root, "lnsgkgsnl/7b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] b - - 0 1");
+    // The whole name decides: several names hold a shorter one.
+    const std::string rest = "/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] b - - 0 1";
+    const std::pair<std::string, std::string> names[] = {
+        {"香落ち", "lnsgkgsn1/1r5b1"},  {"右香落ち", "1nsgkgsnl/1r5b1"}, {"飛香落ち", "lnsgkgsn1/7b1"},
+        {"飛車落ち", "lnsgkgsnl/7b1"},  {"五枚落ち", "2sgkgsn1/9"},      {"左五枚落ち", "1nsgkgs2/9"},
+        {"左七枚落ち", "2sgkg3/9"},     {"右七枚落ち", "3gkgs2/9"},      {"十枚落ち", "4k4/9"},
+    };
+    for (const auto& [name, ranks] : names) EXPECT_EQ(read("手合割：" + name + "　\n").root, ranks + rest) << name;
     EXPECT_EQ(read("手合割：平手\n").root, "");
-    EXPECT_EQ(read("手合割：その他\n").root, "");
+    EXPECT_EQ(read("手合割：\n1 ７六歩(77)\n").root, ""); // no name is an even game
+}
+
+TEST(KifReadTest, AnUnknownHandicapIsRefusedWithItsName)
+{
+    for (const std::string line : {"手合割：角香落ち\n", "手合割：香落ちx\n", "手合割：その他\n"}) {
+        ShogiRecord record;
+        EXPECT_FALSE(readKif(line + "1 ３四歩(33)\n", record)) << line;
+        EXPECT_FALSE(record.refusal.empty()) << line;
+    }
+    ShogiRecord record;
+    EXPECT_FALSE(readKif("手合割：角香落ち\n", record));
+    EXPECT_NE(record.refusal.find("角香落ち"), std::string::npos) << record.refusal;
+}
+
+TEST(KifReadTest, TheEndOfTheGameAndWhoseItIs)
+{
+    const std::string oneMove = head + "1 ７六歩(77)\n";
+    struct Case {
+        std::string text;
+        RecordEnd end;
+    };
+    const Case cases[] = {
+        {oneMove + "2 投了\nまで1手で先手の勝ち\n", {GameResult::FirstWins, endResignation}}, // gote to move resigns
+        {oneMove + "2 切れ負け\n", {GameResult::FirstWins, endTimeForfeit}},
+        {oneMove + "2 詰み\n", {GameResult::FirstWins, endFromPosition}},
+        {oneMove + "2 反則勝ち\n", {GameResult::SecondWins, endFromPosition}},
+        {oneMove + "2 入玉勝ち\n", {GameResult::SecondWins, endEnteringKing}},
+        {oneMove + "2 千日手\nまで1手で千日手\n", {GameResult::Draw, endFromPosition}},
+        {oneMove + "2 持将棋\n", {GameResult::Draw, endAgreedDraw}},
+        {oneMove + "2 中断\nまで1手で中断\n", {}},
+        {oneMove, {}},
+        // The closing line alone, and a closing line that names another winner than the word.
+        {oneMove + "まで1手で先手の勝ち\n", {GameResult::FirstWins, endFromPosition}},
+        {oneMove + "2 投了\nまで1手で後手の勝ち\n", {GameResult::SecondWins, endFromPosition}},
+        // Gote moves first in a handicap game; the sides are then 下手 and 上手.
+        {"手合割：香落ち\n1 ３四歩(33)\n2 投了\nまで1手で上手の勝ち\n", {GameResult::SecondWins, endResignation}},
+    };
+    for (const Case& c : cases) {
+        ShogiRecord record;
+        ASSERT_TRUE(readKif(c.text, record)) << c.text;
+        EXPECT_EQ(record.end, c.end) << c.text;
+    }
 }
 
 TEST(KifReadTest, ReadsTheBoardDiagramOfACustomStart)
@@ -162,7 +214,7 @@ TEST(KifReadTest, ReadsTheFixturesInEitherEncoding)
     }
     const RecordRead handicap = read(decodeKifBytes(fixtureBytes("handicap.kifu")));
     EXPECT_TRUE(handicap.ok);
-    EXPECT_EQ(handicap.root, kifHandicaps[1].startText);
+    EXPECT_EQ(handicap.root, handicapStart("角落ち"));
     EXPECT_EQ(handicap.moves, (std::vector<std::string>{"g7g6", "c3c4", "f7f6"}));
 
     const RecordRead custom = read(decodeKifBytes(fixtureBytes("custom_position.kif")));

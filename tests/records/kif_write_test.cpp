@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "records/record_end.h"
 #include "records/usi.h"
 #include "tests/records/record_fixtures.h"
 #include "tests/records/shogi_game_fixture.h"
@@ -30,8 +31,11 @@ TEST(KifNamesTest, PieceNamesAndHandicapNames)
     EXPECT_EQ(kifHandicapName(""), "平手");
     EXPECT_EQ(kifHandicapName(shogiStartText), "平手");
     for (const KifHandicap& handicap : kifHandicaps) EXPECT_EQ(kifHandicapName(handicap.startText), handicap.name);
-    // A handicap prefix with sente to move is a custom position.
+    // Only the whole start is the handicap: with sente to move, or a piece more or less, it is a
+    // custom position that the diagram shows.
     EXPECT_EQ(kifHandicapName("lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] w - - 0 1"), "");
+    EXPECT_EQ(kifHandicapName("lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSN1[] b - - 0 1"), "");
+    EXPECT_EQ(kifHandicapName("lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[P] b - - 0 1"), "");
     EXPECT_EQ(kifHandicapName(fixtureCustomRoot), "");
 }
 
@@ -51,7 +55,7 @@ TEST_F(KifWriteWithFairyTest, WritesTheMovesOfAGameFromTheStandardStart)
 
 TEST_F(KifWriteWithFairyTest, WritesAHandicapByNameWithoutADiagram)
 {
-    game(std::string(kifHandicaps[1].startText), {"g7g6", "c3c4"});
+    game(handicapStart("角落ち"), {"g7g6", "c3c4"});
     EXPECT_EQ(writeKif(), kifHead + "手合割：角落ち\n" + tableHead + "   1 ３四歩(33)\n   2 ７六歩(77)\n");
 }
 
@@ -65,7 +69,8 @@ TEST_F(KifWriteWithFairyTest, WritesACustomStartAsADiagram)
                               "| 龍 ・ ・ ・ 玉 ・ ・ ・ 杏|九\n"
                               "+---------------------------+\n";
     game(fixtureCustomRoot, fixtureCustomMoves);
-    EXPECT_EQ(writeKif(), kifHead + "手合割：平手\n後手の持駒：飛歩歩\n  ９ ８ ７ ６ ５ ４ ３ ２ １\n" + board +
+    // Pieces in hand by kind, each with its count: 飛　歩二.
+    EXPECT_EQ(writeKif(), kifHead + "手合割：平手\n後手の持駒：飛　歩二\n  ９ ８ ７ ６ ５ ４ ３ ２ １\n" + board +
                               "先手の持駒：金\n" + tableHead +
                               "   1 ５八玉(59)\n"
                               "   2 ５五歩打\n"
@@ -98,6 +103,45 @@ TEST_F(KifWriteWithFairyTest, WritesTheWholeCurrentVariation)
     currentNode = 1;
     ASSERT_TRUE(readKif(writeKif(), root, moves));
     EXPECT_EQ(moves, (std::vector<std::string>{"c3c4", "g7g6", "b2h8+", "g9h8"}));
+}
+
+TEST_F(KifWriteWithFairyTest, CountsPiecesInHandAsOtherProgramsReadThem)
+{
+    game("4k4/9/9/9/9/9/9/9/4K4[RBGGSNLPPPPPPPPPPPPPPPPPPb] w - - 0 1", {});
+    const std::string text = writeKif();
+    EXPECT_NE(text.find("後手の持駒：角\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("先手の持駒：飛　角　金二　銀　桂　香　歩十八\n"), std::string::npos) << text;
+}
+
+// The stated end of the last node: the word in place of the next move, and the closing line.
+TEST_F(KifWriteWithFairyTest, EndsWithTheWordAndTheClosingLine)
+{
+    struct Case {
+        RecordEnd stated;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {{GameResult::FirstWins, endResignation}, "   2 投了\nまで1手で先手の勝ち\n"},
+        {{GameResult::FirstWins, endTimeForfeit}, "   2 切れ負け\nまで1手で先手の勝ち\n"},
+        {{GameResult::FirstWins, endFromPosition}, "まで1手で先手の勝ち\n"},
+        {{GameResult::SecondWins, endEnteringKing}, "   2 入玉勝ち\nまで1手で後手の勝ち\n"},
+        {{GameResult::SecondWins, endFromPosition}, "まで1手で後手の勝ち\n"},
+        {{GameResult::Draw, endFromPosition}, "   2 千日手\nまで1手で千日手\n"},
+        {{GameResult::Draw, endAgreedDraw}, "   2 持将棋\nまで1手で持将棋\n"},
+    };
+    const std::int32_t last = game("", {"c3c4"}); // gote to move
+    for (const Case& c : cases) {
+        keepStatedEnd(last, c.stated);
+        const std::string text = writeKif();
+        EXPECT_TRUE(text.ends_with("   1 ７六歩(77)\n" + c.lines)) << text;
+        ShogiRecord record;
+        ASSERT_TRUE(readKif(text, record));
+        EXPECT_EQ(record.end, c.stated) << c.lines;
+        EXPECT_EQ(record.moves, std::vector<std::string>{"c3c4"});
+    }
+    // In a handicap game the sides are 下手 and 上手.
+    keepStatedEnd(game(handicapStart("角落ち"), {"g7g6"}), {GameResult::SecondWins, endResignation});
+    EXPECT_TRUE(writeKif().ends_with("   2 投了\nまで1手で上手の勝ち\n")) << writeKif();
 }
 
 TEST_F(KifWriteWithFairyTest, WhatIsWrittenReadsBackAsTheSameGame)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/text_util.h"
+#include "records/kif_record.h"
 
 // What a reader gave for a text.
 struct RecordRead {
@@ -28,6 +29,14 @@ inline std::string fixtureBytes(const std::string& name)
     return readWholeFile(std::filesystem::path(RECORD_FIXTURES) / name);
 }
 
+// The start text of the handicap with this KIF name.
+inline std::string handicapStart(std::string_view name)
+{
+    for (const KifHandicap& handicap : kifHandicaps)
+        if (handicap.name == name) return std::string(handicap.startText);
+    return {};
+}
+
 // game_utf8.kifu, game_sjis.kif and game.csa: the main line of one game.
 inline const std::vector<std::string> fixtureGameMoves = {"c3c4", "g7g6", "b2h8+", "g9h8", "B@f5", "c9d8", "f5d7+", "d8d7"};
 
@@ -47,4 +56,7 @@ inline const std::vector<RecordGame> roundTripGames = {
     {"lnsgkgsn1/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] b - - 0 1", {"c7c6", "c3c4"}},
     {fixtureCustomRoot, fixtureCustomMoves},
     {"4k4/9/+P+L+N+S1+B+R2/9/9/9/9/9/4K4[GSNLPgsnlp] b - - 0 1", {"e9f9", "g7g8", "f9e9", "g8g9"}},
+    // A handicap whose name holds another's (飛香落ち, 香落ち), and pieces in hand several of a kind.
+    {"lnsgkgsn1/7b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[] b - - 0 1", {"g7g6", "c3c4"}},
+    {"4k4/9/9/9/9/9/9/9/4K4[GGPPPpppp] w - - 0 1", {"P@e5", "P@e6", "G@d2"}},
 };

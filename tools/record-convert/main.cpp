@@ -30,6 +30,7 @@
 #include "records/pgn_record.h"
 #include "records/position_text.h"
 #include "records/record_bytes.h"
+#include "records/record_end.h"
 #include "records/session_file.h"
 #include "records/shogi_record_file.h"
 #include "records/usi.h"
@@ -86,39 +87,45 @@ std::string lineText(std::string_view bytes)
     return std::string(bytes.substr(first, bytes.find_last_not_of(" \t\r\n") - first + 1));
 }
 
-void readRecord(const std::filesystem::path& path, std::string& root, std::vector<std::string>& moves)
+// The start position, the moves and the result a record file states.
+void readRecord(const std::filesystem::path& path, std::string& root, std::vector<std::string>& moves, RecordEnd& end)
 {
     const std::string bytes = readInput(path);
     std::string_view text = bytes;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    bool ok = true;
     if (hasGameFileExtension(path, ".tsession")) {
         if (!readSessionText(text, session)) throw Refusal("not a readable session file");
         gameKind = static_cast<GameKind>(session.kind);
         root = session.root;
         return;
     }
-    if (isPgnFormat(path)) {
-        gameKind = pgnGameKind(text, path);
-        PgnRead read = readPgn(text);
+    // A chess or checkers game saved under a KIF or CSA name is PGN-style text.
+    if (isPgnFormat(path) || (isShogiFormat(path) && beginsWithTag(text))) {
+        PgnRead read = readPgn(text, path);
         if (read.startText.empty() && read.movetextWords == 0) throw Refusal("no moves and no start position");
+        gameKind = read.kind;
         root = std::move(read.startText);
         moves = std::move(read.moves);
+        end = read.end;
         if (!root.empty() && !isValidPositionText(root)) throw Refusal("the start position is not one of this game");
         return;
     }
+    ShogiRecord record;
+    bool ok = true;
     if (hasGameFileExtension(path, ".kif") || hasGameFileExtension(path, ".kifu")) {
-        ok = readKif(decodeKifBytes(bytes), root, moves);
+        ok = readKif(decodeKifBytes(bytes), record);
     } else if (hasGameFileExtension(path, ".csa")) {
-        ok = readCsa(std::string_view(bytes).substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0), root, moves);
+        ok = readCsa(text, record);
     } else if (hasGameFileExtension(path, ".sfen")) {
-        root = sfenToPosition(lineText(bytes));
-        ok = !root.empty();
+        record.rootText = sfenToPosition(lineText(bytes));
+        ok = !record.rootText.empty();
     } else {
-        readUsiPosition(lineText(bytes), root, moves);
+        readUsiPosition(lineText(bytes), record.rootText, record.moves);
     }
-    if (!ok) throw Refusal("not a readable record");
-    if (root == shogiStartText) root.clear();
+    if (!ok) throw Refusal(record.refusal.empty() ? "not a readable record" : "not a readable record: " + record.refusal);
+    root = record.rootText == shogiStartText ? std::string() : std::move(record.rootText);
+    moves = std::move(record.moves);
+    end = record.end;
     gameKind = GameKind::Shogi;
     if (!root.empty() && !isValidPositionText(root)) throw Refusal("the start position is not a shogi position");
 }
@@ -137,21 +144,19 @@ bool addNode(EngineContext& context, std::int32_t parent, const std::string& tex
 {
     const PositionState& at = moveTree[static_cast<std::size_t>(parent)].position;
     if (at.result != GameResult::Running) return false;
-    const std::string id = gameKind == GameKind::Shogi ? csaTokenToMove(text) : text;
-    for (const LegalMove& legal : at.legalMoves) {
-        if (!legalMoveMatches(legal, id)) continue;
-        MoveNode node;
-        node.move = legal;
-        node.parent = parent;
-        std::vector<std::string> ids = pathMoveIds(parent);
-        ids.push_back(legal.id);
-        node.position = positionAfter(context, ids);
-        node.hasPosition = 1;
-        moveTree[static_cast<std::size_t>(parent)].children.push_back(static_cast<std::int32_t>(moveTree.size()));
-        moveTree.push_back(std::move(node));
-        return true;
-    }
-    return false;
+    // A CSA token names the piece after the move: it is read in the position before it.
+    const std::int32_t index = findRecordMove(at, csaTokenToMove(text, at));
+    if (index < 0) return false;
+    MoveNode node;
+    node.move = at.legalMoves[static_cast<std::size_t>(index)];
+    node.parent = parent;
+    std::vector<std::string> ids = pathMoveIds(parent);
+    ids.push_back(node.move.id);
+    node.position = positionAfter(context, ids);
+    node.hasPosition = 1;
+    moveTree[static_cast<std::size_t>(parent)].children.push_back(static_cast<std::int32_t>(moveTree.size()));
+    moveTree.push_back(std::move(node));
+    return true;
 }
 
 // The live game becomes the session: its whole tree, each position from the rules service, and
@@ -163,35 +168,16 @@ void replaySession(EngineContext& context)
         if (!addNode(context, saved.parent, saved.move))
             throw Refusal("node " + std::to_string(i) + " (" + saved.move + ") does not fit the position");
     }
-    for (std::size_t i = 0; i < session.nodes.size(); ++i) {
-        MoveNode& node = moveTree[i];
-        node.clock = session.nodes[i].clock;
-        node.analysed = static_cast<std::uint8_t>(session.nodes[i].analysed);
-        node.eval = session.nodes[i].eval;
-        node.evalDepth = session.nodes[i].evalDepth;
-        node.mainChild = session.nodes[i].mainChild;
-    }
-    gameMode = static_cast<GameMode>(session.mode);
-    aiSide = session.aiSide;
-    boardFlipped = static_cast<std::uint8_t>(session.flipped);
-    timeControlOn = session.timeControlOn;
-    clockMs = session.clock;
-    incrementMs = static_cast<std::int32_t>(session.increment);
-    byoyomiMs = session.byoyomi;
-    clockExpired = static_cast<std::uint8_t>(session.clockExpired);
-    manualEndReason = static_cast<std::uint32_t>(session.manualEndReason);
-    timeControlText = session.label;
-    currentNode = session.currentNode;
-    livePosition = moveTree[static_cast<std::size_t>(currentNode)].position;
-    if (session.result != 0 && livePosition.result == GameResult::Running) {
-        livePosition.result = static_cast<GameResult>(session.result);
-        livePosition.endReason = session.endReason;
-    }
+    // The same checks of the recorded end as the program's own load.
+    session.pending = true;
+    if (!rebuiltSessionHolds(session)) throw Refusal("the recorded end of the game does not fit its moves");
+    restoreSessionGame(session);
+    keepSessionEnd(session);
 }
 
 // The live game becomes the record: its start and one line of moves, each position from the
 // rules service, with the last move current.
-void replayRecord(EngineContext& context, const std::string& root, const std::vector<std::string>& moves)
+void replayRecord(EngineContext& context, const std::string& root, const std::vector<std::string>& moves, const RecordEnd& end)
 {
     boardWidth = gameKind == GameKind::Shogi ? 9 : 8;
     gameMode = GameMode::Analysis; // as an imported record starts
@@ -214,6 +200,7 @@ void replayRecord(EngineContext& context, const std::string& root, const std::ve
     }
     currentNode = static_cast<std::int32_t>(moveTree.size() - 1);
     livePosition = moveTree.back().position;
+    keepStatedEnd(currentNode, end);
 }
 
 std::string outputBytes(const std::filesystem::path& path)
@@ -222,7 +209,8 @@ std::string outputBytes(const std::filesystem::path& path)
     if (hasGameFileExtension(path, ".tsession")) return sessionText();
     if (hasGameFileExtension(path, ".sfen") || hasGameFileExtension(path, ".usi")) {
         if (!shogi) throw Refusal("SFEN and USI are shogi formats");
-        if (hasGameFileExtension(path, ".sfen")) return positionToSfen(livePosition.positionText) + "\n";
+        if (hasGameFileExtension(path, ".sfen"))
+            return positionToSfen(livePosition.positionText, pathToNode(currentNode).size() + 1) + "\n";
         return clipboardLineText() + "\n";
     }
     return recordBytesByExtension(path);
@@ -246,14 +234,15 @@ int main(int argc, char** argv)
         if (!isFormat(out, true)) return fail(2, "unknown output format: " + out.string());
         std::string root;
         std::vector<std::string> moves;
-        readRecord(in, root, moves);
+        RecordEnd end;
+        readRecord(in, root, moves, end);
 
         std::filesystem::current_path(TOVRIN_PROGRAM_DIR);
         if (!std::filesystem::exists(fairyProgram)) return fail(1, "no rules service: Fairy is missing");
         // The printable record's headings are the program's own texts.
         if (isHtmlPath(out)) loadStartUpTexts();
         EngineContext context;
-        replayRecord(context, root, moves);
+        replayRecord(context, root, moves, end);
         const std::string bytes = outputBytes(out);
         if (bytes.empty()) return fail(1, "this program cannot write " + out.string() + " yet");
         if (!writeFileAtomically(out, bytes, false)) return fail(1, "cannot write " + out.string());
