@@ -171,7 +171,7 @@ void runEventLoop(platform::NativeWindow* window)
         const std::uint64_t now = tickCount();
         while (const int timer = takeDueTimer(timers, now)) onTimer(timer, now);
         if (windowInvalid) paintWindow(window);
-        if (platform::waitWindowEvent(event, timerWaitMs(timers, tickCount()))) {
+        if (platform::waitWindowEvent(event, timerWaitMs(timers, tickCount(), animationTimerHasWork()))) {
             handleWindowEvent(event, tickCount());
         }
     }

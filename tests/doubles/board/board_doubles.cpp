@@ -110,7 +110,7 @@ void drawOrbRing(float, float, float, std::int32_t) { record("drawOrbRing"); }
 void drawGameOverPanel() { record("drawGameOverPanel"); }
 void drawBoardSetupPanel() { record("drawBoardSetupPanel"); }
 void drawPersonaOverlay(OverlayPart) { record("drawPersonaOverlay"); }
-bool personaOrbMovesFast() { return false; }
+bool personaOrbMovesFast() { return serviceReplies.orbMovesFast; }
 bool soundMeterMovesFast() { return false; }
 void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
 void startOrbTextureThread() { recordHook("startOrbTextureThread"); }
