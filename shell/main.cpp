@@ -101,7 +101,8 @@ void startUp(Running& running)
 {
     std::filesystem::current_path(platform::executableFolder());
     // The first frame is drawn on a thread while the UI thread loads what it shows and starts the
-    // window system: first the backdrop and the orb textures, which need nothing, then, once the
+    // window system: first the backdrop, the chess board's texture and the orb textures, which need
+    // nothing, then, once the
     // game is set up, the static layer and the frame itself, at the size the window will most
     // likely have (a window of another size has its first frame drawn again). The UI thread draws
     // nothing meanwhile but the icon, before the go.
@@ -110,6 +111,7 @@ void startUp(Running& running)
     std::promise<void> gameReady;
     startJob(firstFrame, [ready = gameReady.get_future().share()] {
         renderWindowBackground();
+        prepareBoardTexture(false, false);
         ready.get();
         buildStaticLayer();
         joinOrbTextureThread();
