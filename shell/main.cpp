@@ -18,7 +18,6 @@
 #include "core/text_tables.h"
 #include "core/text_util.h"
 #include "platform/draw/pixel_image.h"
-#include "platform/draw/text_layout.h"
 #include "platform/program_folder.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/native_window.h"
@@ -102,10 +101,9 @@ void startUp(Running& running)
     std::filesystem::current_path(platform::executableFolder());
     // The first frame is drawn on a thread while the UI thread loads what it shows and starts the
     // window system: first the backdrop, the chess board's texture and the orb textures, which need
-    // nothing, then, once the
-    // game is set up, the static layer and the frame itself, at the size the window will most
-    // likely have (a window of another size has its first frame drawn again). The UI thread draws
-    // nothing meanwhile but the icon, before the go.
+    // nothing, then, once the game is set up, the static layer and the frame itself, at the size
+    // the window will most likely have (a window of another size has its first frame drawn again).
+    // The UI thread draws nothing meanwhile but the icon, before the go.
     startOrbTextureThread();
     StartUpJob firstFrame;
     std::promise<void> gameReady;
@@ -120,7 +118,6 @@ void startUp(Running& running)
     });
     // Declared after the job, so that a failure below wakes it before its join.
     GameReadySignal goSignal{gameReady};
-    platform::prepareFonts();
     loadStartUpTexts();
     restoreDefaultBindings();
     loadSettings();

@@ -201,29 +201,6 @@ bool fontFamilyInstalled(std::string_view family)
     return found;
 }
 
-void prepareFonts()
-{
-    FcInit();
-    // Laid out on a context of its own: the faces stay open in Cairo's cache for every thread.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    PangoContext* pango = makeTextContext(cr);
-    PangoLayout* layout = pango_layout_new(pango);
-    const std::string families = fontFamilies(false, 0);
-    for (const bool bold : {false, true}) {
-        const Font font = makeFont(families, 16, bold);
-        TextOptions options;
-        setUpLayout(cr, pango, layout, font, "Tovrin", options);
-        int width = 0;
-        int height = 0;
-        pango_layout_get_size(layout, &width, &height);
-    }
-    g_object_unref(layout);
-    g_object_unref(pango);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
-
 Font makeFont(const std::string& families, double pixelSize, bool bold)
 {
     Font font;

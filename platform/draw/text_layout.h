@@ -34,10 +34,6 @@ std::string fontFamilies(bool serif, int languageIndex);
 const char* languageTag(int languageIndex);
 bool fontFamilyInstalled(std::string_view family);
 
-// Reads the font configuration and opens the Latin faces, regular and bold, which every thread's
-// fonts share: at start-up, so that the first texts wait for neither.
-void prepareFonts();
-
 // A font of the comma-separated families whose size is in user units, so it scales with the transform.
 Font makeFont(const std::string& families, double pixelSize, bool bold);
 
