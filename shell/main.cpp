@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -60,21 +59,6 @@ struct Running {
     std::atomic<bool> frameTickBusy{false};
 };
 
-// Lets the first-frame job go on; gone without a go, it lets the job end instead of waiting.
-struct GameReadySignal {
-    std::promise<void>& promise;
-    bool given = false;
-    void give()
-    {
-        promise.set_value();
-        given = true;
-    }
-    ~GameReadySignal()
-    {
-        if (!given) promise.set_exception(std::make_exception_ptr(std::runtime_error("start-up failed")));
-    }
-};
-
 // main's record, for the display-loss handler; a global would be destroyed by exit handlers.
 Running* liveRun = nullptr;
 
@@ -99,25 +83,6 @@ platform::PixelImage makeIcon(const platform::PixelImage& picture)
 void startUp(Running& running)
 {
     std::filesystem::current_path(platform::executableFolder());
-    // The first frame is drawn on a thread while the UI thread loads what it shows and starts the
-    // window system: first the backdrop, the chess board's texture and the orb textures, which need
-    // nothing, then, once the game is set up, the static layer and the frame itself, at the size
-    // the window will most likely have (a window of another size has its first frame drawn again).
-    // The UI thread draws nothing meanwhile but the icon, before the go.
-    startOrbTextureThread();
-    StartUpJob firstFrame;
-    std::promise<void> gameReady;
-    startJob(firstFrame, [ready = gameReady.get_future().share()] {
-        renderWindowBackground();
-        prepareBoardTexture(false, false);
-        ready.get();
-        buildStaticLayer();
-        joinOrbTextureThread();
-        requestRepaint();
-        composeFrame(windowWidth, windowHeight);
-    });
-    // Declared after the job, so that a failure below wakes it before its join.
-    GameReadySignal goSignal{gameReady};
     loadStartUpTexts();
     restoreDefaultBindings();
     loadSettings();
@@ -127,10 +92,15 @@ void startUp(Running& running)
     if (!picture || picture->width < 1 || picture->height < 1) throw std::runtime_error("validation");
     windowPicture = std::move(*picture);
     const platform::PixelImage icon = makeIcon(windowPicture);
-    // The first frame shows the game and the greeting.
-    newGame(GameKind::Chess, GameMode::PlayPersona);
-    sayLine(0, true);
-    goSignal.give();
+    startOrbTextureThread();
+    // The backdrop, the chess board's texture and the static layer are drawn while the window
+    // system starts; the UI thread draws nothing until the join.
+    StartUpJob artwork;
+    startJob(artwork, [] {
+        renderWindowBackground();
+        prepareBoardTexture(false, false);
+        buildStaticLayer();
+    });
 
     platform::startWindowSystem();
     running.windowSystem = true;
@@ -139,10 +109,15 @@ void startUp(Running& running)
     platform::primaryWorkArea(workWidth, workHeight);
     running.window = platform::openNativeWindow(windowTitle, std::min(windowWidth, workWidth),
                                                 std::min(windowHeight, workHeight), &icon);
-    joinJob(firstFrame);
+    joinJob(artwork);
+    joinOrbTextureThread();
     mainWindow = reinterpret_cast<WindowHandle>(running.window);
     programWindow = running.window;
+
     engineChannel.window = mainWindow;
+    newGame(GameKind::Chess, GameMode::PlayPersona);
+    sayLine(0, true);
+    requestRepaint();
     showWindowWithFirstFrame(running.window);
     // The first frame needs none of these, and each would hold it up: the controller library's
     // start, the sound thread rendering its effects and the engine worker starting engine
