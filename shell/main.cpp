@@ -93,11 +93,12 @@ void startUp(Running& running)
     windowPicture = std::move(*picture);
     const platform::PixelImage icon = makeIcon(windowPicture);
     startOrbTextureThread();
-    // The backdrop and the static layer are drawn while the window system starts; the UI thread
-    // draws nothing until the join.
+    // The backdrop, the chess board's texture and the static layer are drawn while the window
+    // system starts; the UI thread draws nothing until the join.
     StartUpJob artwork;
     startJob(artwork, [] {
         renderWindowBackground();
+        prepareBoardTexture(false, false);
         buildStaticLayer();
     });
 
@@ -144,7 +145,7 @@ void runEventLoop(platform::NativeWindow* window)
         const std::uint64_t now = tickCount();
         while (const int timer = takeDueTimer(timers, now)) onTimer(timer, now);
         if (windowInvalid) paintWindow(window);
-        if (platform::waitWindowEvent(event, timerWaitMs(timers, tickCount()))) {
+        if (platform::waitWindowEvent(event, timerWaitMs(timers, tickCount(), animationTimerHasWork()))) {
             handleWindowEvent(event, tickCount());
         }
     }

@@ -467,13 +467,24 @@ void drawBoardLayer(bool withPlayerBars)
     drawBoardWithBars(liveBoardView(), withPlayerBars);
 }
 
-void drawEffectsLayer()
+void drawSlowLayer()
+{
+    if (!effectsEnabled(motionLevel, reducedMotion != 0)) return;
+    drawPersonaOverlay(OverlayPart::Orb);
+    drawThinkingRing();
+    drawSoundMeter(true);
+}
+
+bool slowLayerMovesFast()
+{
+    return personaOrbMovesFast() || soundMeterMovesFast();
+}
+
+void drawMovingLayer()
 {
     if (effectsEnabled(motionLevel, reducedMotion != 0)) {
-        drawPersonaOverlay();
-        drawThinkingRing();
+        drawPersonaOverlay(OverlayPart::AroundBoard);
         drawEffects();
-        drawSoundMeter(true);
     }
     if (dragSquare >= 0 && dragSquare < boardWidth * boardWidth && dragSquare < boardCells) {
         const float size = boardCellSize();

@@ -63,8 +63,13 @@ void drawScene();
 // The board for the live position, a previewed history node or the position editor, with the
 // two player bars when asked; the board painter gets what it shows as a BoardView.
 void drawBoardLayer(bool withPlayerBars);
-// What moves every frame on the game screen: persona overlay, effects, the dragged piece.
-void drawEffectsLayer();
+// What moves on the game screen, in two layers drawn at their own rates: the slow layer (the orb's
+// part of the persona overlay, the thinking ring and the sound meter) and the moving layer (the
+// rest of the overlay, board effects and the dragged piece). They lie apart on the screen.
+void drawSlowLayer();
+void drawMovingLayer();
+// The slow layer moves fast now and must be drawn every frame.
+bool slowLayerMovesFast();
 // The Link status line above the board.
 void drawLinkBanner();
 

@@ -18,9 +18,15 @@ void drawOrbRing(float centreX, float centreY, float size, std::int32_t lamp);
 void drawGameOverPanel();
 void drawBoardSetupPanel();
 
-// The game screen's layer that moves every frame.
-void drawPersonaOverlay();
+// The game screen's layer that moves every frame. The persona overlay comes in two parts: the orb's
+// (its arms, ring, eye and sparks), which moves slowly, and everything around the board.
+enum class OverlayPart { Orb, AroundBoard };
+void drawPersonaOverlay(OverlayPart part);
+// The orb's part moves fast now: while a board pulse swells it or the eye blinks.
+bool personaOrbMovesFast();
 void drawSoundMeter(bool animated);
+// The animated meter moves fast now: while a sound plays or the clock runs low.
+bool soundMeterMovesFast();
 
 // A slider row followed by the pointer.
 void dragSlider(int command, int x);

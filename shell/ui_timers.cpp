@@ -30,8 +30,8 @@ int takeDueTimer(UiTimers& timers, std::uint64_t now)
     return 0;
 }
 
-int timerWaitMs(const UiTimers& timers, std::uint64_t now)
+int timerWaitMs(const UiTimers& timers, std::uint64_t now, bool animationWork)
 {
-    const std::uint64_t next = std::min(timers.nextAnimation, timers.nextPoll);
+    const std::uint64_t next = animationWork ? std::min(timers.nextAnimation, timers.nextPoll) : timers.nextPoll;
     return next <= now ? 1 : static_cast<int>(std::min<std::uint64_t>(next - now, pollTimerMs));
 }

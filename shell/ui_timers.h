@@ -17,5 +17,6 @@ struct UiTimers {
 void startUiTimers(UiTimers& timers, std::uint64_t now);
 // The id of a timer that is due (animation first), rescheduled; 0 when none is due.
 int takeDueTimer(UiTimers& timers, std::uint64_t now);
-// Milliseconds until the next timer is due, at least 1.
-int timerWaitMs(const UiTimers& timers, std::uint64_t now);
+// Milliseconds until the next timer is due, at least 1. Without animation work the loop sleeps
+// through the animation timer's ticks to the poll timer's (a tick it wakes for late still runs).
+int timerWaitMs(const UiTimers& timers, std::uint64_t now, bool animationWork = true);

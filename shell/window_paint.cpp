@@ -20,11 +20,13 @@
 #include "shell/draw/shapes.h"
 #include "shell/draw/toolkit_maths.h"
 #include "shell/frame_changes.h"
+#include "shell/frame_glow.h"
 #include "shell/gamepad.h"
 #include "shell/key_bindings.h"
 #include "shell/pending_hooks.h"
 #include "shell/pending_painters.h"
 #include "shell/scene_paint.h"
+#include "shell/screen_seams.h"
 #include "shell/text_entry.h"
 #include "shell/text_entry_prompt.h"
 #include "shell/window_procedure.h"
@@ -38,13 +40,33 @@ constexpr std::uint32_t redPadCursor = 0xDF3230;  // pads 1 and 3
 constexpr std::int64_t lowTimeMs = 10000;
 constexpr std::int32_t firstHandSquare = 81;
 
-// Tiles where the frame differs from the composite (the per-frame layers and the selection overlay),
-// and the tiles the last composed frame may have changed against the one before.
-TileSet layerTiles;
-TileSet candidateTiles;
-TileSet glowTiles;
+// Tiles where the frame differs from the composite: the moving layer and the selection overlay of
+// the last frame, and the slow layer as last drawn. Also the tiles the last composed frame may have
+// changed against the one before.
+TileSet layerTiles{frameTileWidth, frameTileHeight};
+TileSet slowTiles{frameTileWidth, frameTileHeight};
+TileSet candidateTiles{frameTileWidth, frameTileHeight};
+// Tiles holding glow points, and those the glow changed this frame.
+TileSet glowTiles{frameTileWidth, frameTileHeight};
+TileSet glowChangedTiles{frameTileWidth, frameTileHeight};
+GlowTable glowNow;
+// What glowNow was made for.
+struct GlowKey {
+    std::uint64_t moment = 0;
+    GlowMood mood = GlowMood::Calm;
+    BoardEffectKind pulseKind = BoardEffectKind::None;
+    std::uint64_t pulseTick = 0;
+    bool operator==(const GlowKey&) const = default;
+};
+GlowKey glowKey{~std::uint64_t{0}};
 // The frame the layer tiles were kept for.
 std::uint64_t layerFrameSerial = 0;
+// The slow layer is drawn again only every slowLayerStepMs while it moves slowly (its parts move a
+// pixel or two in that time), and in every frame while it moves fast. The frame holds it from
+// slowDrawnAt on, unless forgotten.
+constexpr std::uint64_t slowLayerStepMs = 50;
+bool slowKnown = false;
+std::uint64_t slowDrawnAt = 0;
 // The tiles the last render may have changed in the composite.
 TileSet renderedTiles;
 
@@ -69,9 +91,9 @@ void paintPlaced(platform::PixelImage& image, const std::function<void()>& paint
     });
 }
 
-// The same on the shown frame, marking the tiles it drew on as the frame's layers.
+// The same on the shown frame, marking the tiles it drew on in tiles.
 std::vector<platform::DrawnExtent> layerBoxes;
-void paintLayer(const std::function<void()>& painter)
+void paintLayer(const std::function<void()>& painter, TileSet& tiles)
 {
     const bool drew = paintIntoTracked(
         backBuffer.frame,
@@ -82,7 +104,15 @@ void paintLayer(const std::function<void()>& painter)
         },
         layerBoxes);
     if (!drew) return;
-    for (const platform::DrawnExtent& box : layerBoxes) markTiles(layerTiles, {box.x, box.y, box.width, box.height});
+    for (const platform::DrawnExtent& box : layerBoxes) markTiles(tiles, {box.x, box.y, box.width, box.height});
+}
+
+bool anyShared(const TileSet& a, const TileSet& b)
+{
+    if (a.marked.size() != b.marked.size()) return true;
+    for (std::size_t i = 0; i < a.marked.size(); ++i)
+        if (a.marked[i] && b.marked[i]) return true;
+    return false;
 }
 
 // The tiles holding glow points, made again whenever the points are.
@@ -218,21 +248,60 @@ GlowMood glowMood()
     return GlowMood::Calm;
 }
 
-void drawPerFrameLayers()
+bool glowRunsNow()
 {
-    if (screenState != ScreenState::Game || textEntryOpen()) return;
-    if (backdropGlowRuns(0, false, motionLevel, reducedMotion != 0)) {
-        if (!glowPointsReady) {
+    return screenState == ScreenState::Game && !textEntryOpen() &&
+           backdropGlowRuns(0, false, motionLevel, reducedMotion != 0);
+}
+
+// The frame's glow follows the moment; only the points whose value changed are written, with
+// those of the tiles this frame took back from the composite (restored).
+void refreshGlow(const TileSet& restored)
+{
+    if (!glowPointsReady || !tilesFit(glowTiles, backBuffer.frame)) {
+        if (!glowPointsReady)
             collectGlowPoints(backBuffer.compositePixels.pixels.data(), backBuffer.width, backBuffer.height,
                               canvasPlace.offsetX, canvasPlace.offsetY, canvasPlace.scale);
-            markGlowTiles();
-        }
-        if (!tilesFit(glowTiles, backBuffer.frame)) markGlowTiles();
-        applyBackdropGlow(backBuffer.frame.pixels.data(), backBuffer.frame.pixels.size(), glowMood(), boardEffectKind,
-                          static_cast<std::uint64_t>(boardEffectTick), static_cast<std::uint64_t>(sessionNow()));
-        markTiles(layerTiles, glowTiles);
+        markGlowTiles();
+        indexFrameGlow(glowTiles, backBuffer.width, backBuffer.height);
     }
-    if (effectsEnabled(motionLevel, reducedMotion != 0) || dragSquare >= 0) paintLayer(drawEffectsLayer);
+    // The table is made again only for another moment or mood.
+    const auto pulseTick = static_cast<std::uint64_t>(boardEffectTick);
+    const GlowKey key{glowMoment(boardEffectKind, pulseTick, static_cast<std::uint64_t>(sessionNow())), glowMood(),
+                      boardEffectKind, pulseTick};
+    if (!(key == glowKey)) {
+        glowTableAt(glowNow, key.mood, key.pulseKind, key.pulseTick, key.moment);
+        glowKey = key;
+    }
+    refreshFrameGlow(backBuffer.frame, backBuffer.compositePixels, restored, glowNow, glowChangedTiles);
+}
+
+bool layersRun()
+{
+    return screenState == ScreenState::Game && !textEntryOpen();
+}
+
+// Whether the slow layer is drawn again this frame, given the tiles the frame takes back from the
+// composite: when the frame does not hold it, after a render, when it moves fast or its step is
+// up, and when anything else would wipe or change pixels under it.
+bool slowLayerDue(bool rendering, const TileSet& restored, std::uint64_t now)
+{
+    if (!slowKnown || rendering || !layersRun() || now - slowDrawnAt >= slowLayerStepMs || slowLayerMovesFast())
+        return true;
+    return anyShared(restored, slowTiles) || (glowRunsNow() && anyShared(glowTiles, slowTiles));
+}
+
+void drawPerFrameLayers(const TileSet& restored, bool slowDue, std::uint64_t now)
+{
+    if (slowDue) resetTiles(slowTiles, backBuffer.width, backBuffer.height);
+    if (!layersRun()) return;
+    if (glowRunsNow()) refreshGlow(restored);
+    if (slowDue) {
+        if (effectsEnabled(motionLevel, reducedMotion != 0)) paintLayer(drawSlowLayer, slowTiles);
+        slowKnown = true;
+        slowDrawnAt = now;
+    }
+    if (effectsEnabled(motionLevel, reducedMotion != 0) || dragSquare >= 0) paintLayer(drawMovingLayer, layerTiles);
 }
 } // namespace
 
@@ -265,30 +334,52 @@ FrameUpdate composeFrame(int width, int height)
 
     const FrameUpdate whole{FrameArea::Whole, 0, 0, width, height};
     const FrameUpdate board = boardArea(width, height);
-    // Between renders the frame differs from the composite only in the tiles the last frame's
-    // layers drew on: those are cleared, and only they and this frame's can change on screen.
-    const bool layersKnown = tilesFit(layerTiles, backBuffer.frame) && layerFrameSerial == backBuffer.frame.serial;
+    // Between renders the frame differs from the composite only in the tiles the layers drew on
+    // and in the glow: the tiles of the last frame's moving layer are cleared, and the slow layer's
+    // when it is drawn again; only they, this frame's layers and the glow points whose value changes can
+    // change on screen.
+    const auto now = static_cast<std::uint64_t>(sessionNow());
+    const bool layersKnown = tilesFit(layerTiles, backBuffer.frame) && tilesFit(slowTiles, backBuffer.frame) &&
+                             layerFrameSerial == backBuffer.frame.serial;
+    if (!layersKnown) {
+        forgetFrameGlow();
+        slowKnown = false;
+    }
+    bool slowDue = true;
     if (shortcut) {
         // The layers stay outside the board; the board is cleared of them.
         if (!layersKnown) resetTiles(layerTiles, width, height, true);
         resetTiles(candidateTiles, width, height, true);
         copyToFrame(board);
+        slowKnown = false;
     } else if (layersKnown && (!rendering || tilesFit(renderedTiles, backBuffer.frame))) {
-        // Only the tiles the render changed and those the last layers drew on differ.
+        // Only the tiles the render changed and those the last layers drew on differ, and the
+        // glow's when it stops.
         candidateTiles = layerTiles;
         if (rendering) markTiles(candidateTiles, renderedTiles);
+        if (frameGlowShown() && !glowRunsNow()) {
+            markTiles(candidateTiles, glowTiles);
+            forgetFrameGlow();
+        }
+        slowDue = slowLayerDue(rendering, candidateTiles, now);
+        if (slowDue) markTiles(candidateTiles, slowTiles);
         copyTiles(backBuffer.compositePixels, backBuffer.frame, candidateTiles);
         resetTiles(layerTiles, width, height);
     } else {
         resetTiles(candidateTiles, width, height, true);
         copyToFrame(whole);
+        forgetFrameGlow();
+        slowKnown = false;
         resetTiles(layerTiles, width, height);
     }
     layerFrameSerial = backBuffer.frame.serial;
-    if (backBuffer.overlayPending) paintLayer(drawSelectionOverlay);
+    if (backBuffer.overlayPending) paintLayer(drawSelectionOverlay, layerTiles);
     if (shortcut) return board;
-    drawPerFrameLayers();
+    resetTiles(glowChangedTiles, width, height);
+    drawPerFrameLayers(candidateTiles, slowDue, now);
     markTiles(candidateTiles, layerTiles);
+    if (slowDue) markTiles(candidateTiles, slowTiles);
+    markTiles(candidateTiles, glowChangedTiles);
     return whole;
 }
 

@@ -392,6 +392,13 @@ void onTimer(int timer, std::uint64_t tick)
     if (timer == pollTimer) pollTimerWork(now);
 }
 
+bool animationTimerHasWork()
+{
+    const bool clockRuns = lastClockTick != 0 && timeControlOn && gameMode != GameMode::Analysis &&
+                           livePosition.result == GameResult::Running;
+    return clockRuns || deferredEngineResult.pending || screenState == ScreenState::Tournament || onSpectatorDisplay();
+}
+
 void onEngineMessage()
 {
     drainEngineResults();

@@ -102,6 +102,9 @@ bool onCloseRequested();
 
 // The work of a due timer, animationTimer or pollTimer.
 void onTimer(int timer, std::uint64_t now);
+// The animation timer has work: a game clock runs, an engine result waits for its time, or the
+// organiser or the spectator display may flash.
+bool animationTimerHasWork();
 
 void onEngineMessage();
 void onFrameTick();

@@ -62,15 +62,25 @@ void startChessGame(ChessGame& game, const ChessPosition& start)
     game.position = start;
     game.history.clear();
     game.history.push_back(repetitionKey(start));
+    game.earlier.clear();
 }
 
 bool playChessMove(ChessGame& game, std::string_view id)
 {
     ChessMove move = 0;
     if (!findLegalMove(game.position, id, move)) return false;
+    game.earlier.push_back(game.position);
     applyMove(game.position, move);
     game.history.push_back(repetitionKey(game.position));
     return true;
+}
+
+void takeBackChessGame(ChessGame& game, std::size_t plies)
+{
+    if (plies >= game.earlier.size()) return;
+    game.position = game.earlier[plies];
+    game.earlier.resize(plies);
+    game.history.resize(plies + 1);
 }
 
 bool sideCannotWin(const ChessPosition& p, int side)

@@ -3,6 +3,7 @@
 
 #include "variant_engine/chess_position.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ struct ChessGame {
     ChessPosition position;
     // Repetition key of every position since the start text, the current one last.
     std::vector<std::uint64_t> history;
+    // The position before each move played, so that the game can be taken back to any ply.
+    std::vector<ChessPosition> earlier;
 };
 
 // Placement, side to move, castling rights, and the en-passant file only when that capture is legal:
@@ -21,6 +24,8 @@ std::uint64_t repetitionKey(const ChessPosition& p);
 void startChessGame(ChessGame& game, const ChessPosition& start);
 // False (game unchanged) when the id is not a legal move.
 bool playChessMove(ChessGame& game, std::string_view id);
+// Takes the game back to the position after its first `plies` moves (no more than were played).
+void takeBackChessGame(ChessGame& game, std::size_t plies);
 
 // The side has no way left to win: a bare king, a king and one minor piece against a bare
 // king, or only bishops on the board and all of them on squares of one colour.

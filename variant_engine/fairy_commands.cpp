@@ -170,25 +170,36 @@ std::string startKey(const PositionWords& words)
     return words.startpos ? "startpos" : "fen " + words.text;
 }
 
-// The moves already played when the command continues the position set up now, else none.
-std::size_t movesKept(const FairySession& session, const PositionWords& words)
+// How many of the moves set up now begin the command's moves too.
+std::size_t sharedMoves(const FairySession& session, const PositionWords& words)
 {
-    if (session.positionBroken || startKey(words) != session.positionStart ||
-        words.moves.size() < session.positionMoves.size()) {
-        return 0;
-    }
-    return std::equal(session.positionMoves.begin(), session.positionMoves.end(), words.moves.begin())
-               ? session.positionMoves.size()
-               : 0;
+    const auto shared = std::mismatch(session.positionMoves.begin(), session.positionMoves.end(), words.moves.begin(),
+                                      words.moves.end());
+    return static_cast<std::size_t>(shared.first - session.positionMoves.begin());
 }
 
-// A game in progress sends the whole game before every question: only the moves the last
-// command did not have are played, so an answer costs the same at move 200 as at move 2.
+void takeBackTo(FairySession& session, std::size_t plies)
+{
+    if (session.variant == Variant::Chess) {
+        takeBackChessGame(session.chess, plies);
+    } else {
+        shogi::takeBack(session.shogi, plies);
+    }
+}
+
+// A game in progress sends the whole game before every question, and stepping through it or
+// into a side line sends nearly the same game again: the game goes back to the longest beginning
+// the command shares with the last one and plays only the moves after it, so an answer costs as
+// much as the moves that differ.
 bool setGame(FairySession& session, const PositionWords& words)
 {
-    const std::size_t kept = movesKept(session, words);
-    session.positionMoves.resize(kept);
-    if (kept == 0) {
+    std::size_t kept = 0;
+    if (!session.positionBroken && startKey(words) == session.positionStart) {
+        kept = sharedMoves(session, words);
+        takeBackTo(session, kept);
+        session.positionMoves.resize(kept);
+    } else {
+        session.positionMoves.clear();
         session.positionStart.clear();
         if (!startGameAt(session, words)) return false;
         session.positionStart = startKey(words);

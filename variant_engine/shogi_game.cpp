@@ -20,16 +20,27 @@ void startGame(GameRecord& game, const Position& start)
     game.position = start;
     game.keys.assign(1, start.key);
     game.checked.assign(1, sideInCheck(start, start.sideToMove));
+    game.earlier.clear();
 }
 
 bool playMove(GameRecord& game, std::string_view id)
 {
     Move move = 0;
     if (!findLegalMove(game.position, id, move)) return false;
+    game.earlier.push_back(game.position);
     applyMove(game.position, move);
     game.keys.push_back(game.position.key);
     game.checked.push_back(sideInCheck(game.position, game.position.sideToMove));
     return true;
+}
+
+void takeBack(GameRecord& game, std::size_t plies)
+{
+    if (plies >= game.earlier.size()) return;
+    game.position = game.earlier[plies];
+    game.earlier.resize(plies);
+    game.keys.resize(plies + 1);
+    game.checked.resize(plies + 1);
 }
 
 int endValue(const GameRecord& game)

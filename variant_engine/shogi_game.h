@@ -3,6 +3,7 @@
 
 #include "variant_engine/shogi_position.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,11 +17,15 @@ struct GameRecord {
     // move stood in check there (so the move that led to it gave check).
     std::vector<std::uint64_t> keys;
     std::vector<std::uint8_t> checked;
+    // The position before each move played, so that the game can be taken back to any ply.
+    std::vector<Position> earlier;
 };
 
 void startGame(GameRecord& game, const Position& start);
 // False (game unchanged) when the id is not a legal move.
 bool playMove(GameRecord& game, std::string_view id);
+// Takes the game back to the position after its first `plies` moves (no more than were played).
+void takeBack(GameRecord& game, std::size_t plies);
 
 // 99999 while the game goes on. When the current position has occurred four times (board,
 // hands and side to move): 0 for a draw, or, when one side gave check with every one of its

@@ -268,6 +268,25 @@ bool blitToWindow(SDL_Window* window, const PixelImage& image, const SDL_Rect* a
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
+    // A window without alpha keeps only the colour, so where its rows are laid out as the image's
+    // they are copied straight, without SDL converting or clipping each area.
+    const bool same = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->w == image.width &&
+                      surface->h == image.height && surface->pixels && !SDL_MUSTLOCK(surface);
+    if (same) {
+        const SDL_Rect whole{0, 0, image.width, image.height};
+        for (int i = 0; i < (areas ? count : 1); ++i) {
+            SDL_Rect area;
+            if (!SDL_IntersectRect(areas ? &areas[i] : &whole, &whole, &area)) continue;
+            for (int row = area.y; row < area.y + area.h; ++row) {
+                const std::uint32_t* from = image.pixels.data() + static_cast<std::size_t>(row) * image.width + area.x;
+                auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                            static_cast<std::size_t>(row) * surface->pitch) +
+                           area.x;
+                std::memcpy(to, from, static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
+            }
+        }
+        return true;
+    }
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()),
                                                              image.width, image.height, 32, image.width * 4,
                                                              SDL_PIXELFORMAT_ARGB8888);

@@ -127,14 +127,26 @@ void drawStatusBox()
 }
 } // namespace
 
+namespace {
+bool soundPlaying(std::int64_t now)
+{
+    return !(soundOff || volume == 0) && lastSoundId >= 0 && lastSoundId < soundEffectCount &&
+           soundPlayer.soundsRendered.load() &&
+           now - static_cast<std::int64_t>(lastSoundTime) < soundPlayer.sounds.soundDurationMs[static_cast<std::size_t>(lastSoundId)];
+}
+} // namespace
+
+bool soundMeterMovesFast()
+{
+    return lowTime() || soundPlaying(static_cast<std::int64_t>(tickCount()));
+}
+
 void drawSoundMeter(bool animated)
 {
     const auto now = static_cast<std::int64_t>(tickCount());
     const bool silent = soundOff || volume == 0;
     const bool low = lowTime();
-    const bool sounding = animated && !silent && lastSoundId >= 0 && lastSoundId < soundEffectCount &&
-                          soundPlayer.soundsRendered.load() &&
-                          now - static_cast<std::int64_t>(lastSoundTime) < soundPlayer.sounds.soundDurationMs[static_cast<std::size_t>(lastSoundId)];
+    const bool sounding = animated && soundPlaying(now);
     for (int i = 0; i < 16; ++i) {
         const float x = 198 + 4.0f * static_cast<float>(i);
         const std::uint32_t colour = i < 8 ? blueBars : redBars;

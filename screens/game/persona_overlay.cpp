@@ -122,10 +122,15 @@ float gaze()
     return 11 * (static_cast<float>(to % boardWidth) / static_cast<float>(boardWidth - 1) - 0.5f);
 }
 
+float eyeBlink(float t)
+{
+    return std::pow(std::max(std::cos(1.25f * t), 0.0f), 160.0f);
+}
+
 void drawEye(const Frame& f)
 {
     const float h = 2 * std::sin(1.3f * f.t) + (0.35f + 0.65f * f.v) * gaze();
-    const float blink = std::pow(std::max(std::cos(1.25f * f.t), 0.0f), 160.0f);
+    const float blink = eyeBlink(f.t);
     fillCircle(h - 4, 4 * std::sin(f.t) - 18, 3.5f * (1 - 0.8f * blink), cream, 0, 0, 195);
     fillCircle(h + 1, -12, 1.4f, 0x80E4FF, 0, 0, 255);
     saveCanvasState();
@@ -234,21 +239,37 @@ void drawMotes(const Frame& f)
     }
     strokes.draw();
 }
-} // namespace
 
-void drawPersonaOverlayAt(float t, std::int64_t now)
+void drawOverlayParts(float t, std::int64_t now, bool orb, bool aroundBoard)
 {
     if (reducedMotion || motionLevel == 0 || screenState != ScreenState::Game) return;
     const Frame f = frameAt(t, now);
-    drawRails(f);
-    drawOrbOverlay(f);
+    if (aroundBoard) drawRails(f);
+    if (orb) drawOrbOverlay(f);
+    if (!aroundBoard) return;
     drawGauges(f);
     drawHoverUnderline(now);
     drawMotes(f);
 }
 
-void drawPersonaOverlay()
+float overlaySeconds()
 {
-    const std::int64_t micros = platform::monotonicMicros() % 600000000;
-    drawPersonaOverlayAt(static_cast<float>(micros) / 1e6f, sessionNow());
+    return static_cast<float>(platform::monotonicMicros() % 600000000) / 1e6f;
+}
+} // namespace
+
+void drawPersonaOverlayAt(float t, std::int64_t now)
+{
+    drawOverlayParts(t, now, true, true);
+}
+
+void drawPersonaOverlay(OverlayPart part)
+{
+    drawOverlayParts(overlaySeconds(), sessionNow(), part == OverlayPart::Orb, part == OverlayPart::AroundBoard);
+}
+
+bool personaOrbMovesFast()
+{
+    const Frame f = frameAt(overlaySeconds(), sessionNow());
+    return f.l < 1 || eyeBlink(f.t) > 0.001f;
 }

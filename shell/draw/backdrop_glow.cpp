@@ -35,8 +35,8 @@ int truncateBound(float v)
     return static_cast<int>(v);
 }
 
-// 256 phases x 16 levels; rebuilt every frame, kept here so a frame allocates nothing.
-std::array<std::uint8_t, 256 * 16> glowTable;
+// Rebuilt every frame, kept here so a frame allocates nothing.
+GlowTable glowTable;
 } // namespace
 
 bool backdropGlowRuns(int screenState, bool textEntryOpen, int motionLevel, bool reducedMotion)
@@ -86,10 +86,18 @@ void collectGlowPoints(const std::uint32_t* pixels, int width, int height, float
     }
 }
 
-void applyBackdropGlow(std::uint32_t* pixels, std::size_t pixelCount, GlowMood mood, BoardEffectKind pulseKind,
-                       std::uint64_t pulseTick, std::uint64_t now)
+std::uint64_t glowMoment(BoardEffectKind pulseKind, std::uint64_t pulseTick, std::uint64_t now)
 {
-    if (!pixels) return;
+    if (pulseKind != BoardEffectKind::None) {
+        const std::uint64_t duration = pulseKind == BoardEffectKind::GameOver ? gameOverPulseMs : otherPulseMs;
+        if (now < pulseTick + duration) return now;
+    }
+    return now - now % glowStepMs;
+}
+
+void glowTableAt(GlowTable& table, GlowMood mood, BoardEffectKind pulseKind, std::uint64_t pulseTick,
+                 std::uint64_t now)
+{
     const float brightness = glowBrightness(mood);
     float p = 1.0f;
     if (pulseKind != BoardEffectKind::None) {
@@ -105,17 +113,19 @@ void applyBackdropGlow(std::uint32_t* pixels, std::size_t pixelCount, GlowMood m
         const float h = (0.9f * std::cos(f - 7.0f * p) + 1.6f) * swell + wave * wave * brightness;
         for (int k = 0; k < 16; ++k) {
             const float v = 2.3f * static_cast<float>(k) * h;
-            glowTable[static_cast<std::size_t>(i * 16 + k)] =
+            table[static_cast<std::size_t>(i * 16 + k)] =
                 static_cast<std::uint8_t>(v >= 255.0f ? 255 : v > 0.0f ? static_cast<int>(v) : 0);
         }
     }
+}
+
+void applyBackdropGlow(std::uint32_t* pixels, std::size_t pixelCount, GlowMood mood, BoardEffectKind pulseKind,
+                       std::uint64_t pulseTick, std::uint64_t now)
+{
+    if (!pixels) return;
+    glowTableAt(glowTable, mood, pulseKind, pulseTick, now);
     for (const GlowPoint& point : glowPoints) {
         if (point.pixel >= pixelCount) continue;
-        std::uint32_t& pixel = pixels[point.pixel];
-        const std::uint32_t v = glowTable[static_cast<std::size_t>(point.phase & 0xFF) * 16 + (point.level & 0xF)];
-        const std::uint32_t red = std::min(255u, ((pixel >> 16) & 0xFF) + v);
-        const std::uint32_t green = std::min(255u, ((pixel >> 8) & 0xFF) + v);
-        const std::uint32_t blue = std::min(255u, (pixel & 0xFF) + v / 2);
-        pixel = 0xFF000000u | (red << 16) | (green << 8) | blue;
+        pixels[point.pixel] = glowedPixel(pixels[point.pixel], glowTable[glowEntry(point)]);
     }
 }

@@ -73,11 +73,22 @@ platform::PixelImage renderBoardTexture(bool shogi, bool contrast)
 }
 } // namespace
 
-void drawBoardTexture()
+namespace {
+platform::PixelImage& boardTexture(bool shogi, bool contrast)
 {
-    const bool shogi = gameKind == GameKind::Shogi;
-    const bool contrast = highContrast != 0;
     platform::PixelImage& texture = boardTextures[(shogi ? 2 : 0) + (contrast ? 1 : 0)];
     if (texture.pixels.empty()) texture = renderBoardTexture(shogi, contrast);
-    drawImageScaledCached(texture, boardLeft, boardTop, textureSize, textureSize);
+    return texture;
+}
+} // namespace
+
+void prepareBoardTexture(bool shogi, bool contrast)
+{
+    boardTexture(shogi, contrast);
+}
+
+void drawBoardTexture()
+{
+    drawImageScaledCached(boardTexture(gameKind == GameKind::Shogi, highContrast != 0), boardLeft, boardTop, textureSize,
+                          textureSize);
 }

@@ -57,6 +57,9 @@ void drawWordmark(float x, float y);
 void drawBoardFrame();
 void drawPortraitCard();
 void drawBoardTexture();
+// Renders the board texture for that kind of board and contrast, unless there is one. Pure pixel
+// work: the start-up renders the chess board's on a thread before anything is drawn.
+void prepareBoardTexture(bool shogi, bool contrast);
 
 // The picture the portrait card shows (Tovrin.png), loaded at start-up.
 extern platform::PixelImage windowPicture;

@@ -96,6 +96,8 @@ struct ServiceReplies {
     bool openTourneyFile = false;
     bool cancelPremoveTo = false;
     bool moveChooserOpen = false;
+    // The orb's overlay moves fast (personaOrbMovesFast).
+    bool orbMovesFast = false;
     bool tournamentOpen = false;
     bool tournamentResumable = false;
     std::int32_t linkGameFinalsLevel = 0;

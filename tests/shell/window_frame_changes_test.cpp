@@ -28,7 +28,7 @@ std::string describe(const std::vector<WindowRect>& rects)
     return text.str();
 }
 
-TEST(FrameChanges, OnlyChangedCandidateTilesArePresentedAndJoinedAlongARow)
+TEST(FrameChanges, OnlyChangedCandidateTilesArePresentedAndJoinedAlongARowAndDown)
 {
     // 150 x 40 pixels: tile columns of 64, 64 and 22 pixels, tile rows of 16, 16 and 8.
     struct Case {
@@ -43,7 +43,10 @@ TEST(FrameChanges, OnlyChangedCandidateTilesArePresentedAndJoinedAlongARow)
         {"neighbours in a row join", {{10, 0}, {100, 5}}, false, {{0, 0, 128, 16}}},
         {"a gap keeps them apart", {{10, 0}, {140, 5}}, false, {{0, 0, 64, 16}, {128, 0, 22, 16}}},
         {"the last row and column are cut to the image", {{149, 39}}, false, {{128, 32, 22, 8}}},
-        {"rows are not joined", {{0, 0}, {0, 16}}, false, {{0, 0, 64, 16}, {0, 16, 64, 16}}},
+        {"rows of the same columns join", {{0, 0}, {0, 16}, {70, 16}, {70, 33}}, false,
+         {{0, 0, 64, 16}, {0, 16, 128, 16}, {64, 32, 64, 8}}},
+        {"a rectangle grows down as far as its columns go on", {{0, 0}, {70, 0}, {0, 16}, {70, 16}, {0, 33}}, false,
+         {{0, 0, 128, 32}, {0, 32, 64, 8}}},
         {"a change outside the candidates is not seen", {{100, 0}, {5, 33}}, true, {{0, 32, 64, 8}}},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // written as a PNG under the build folder (tests/frame_paint/) for looking at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -638,5 +639,47 @@ TEST_F(FramePaint, GlowGoesOnTheShownFrameOnlyOnTheGameScreen)
         paintFull(1260, 810);
         EXPECT_EQ(backBuffer.frame.pixels, backBuffer.compositePixels.pixels) << "case " << i;
     }
+}
+
+std::int64_t slowClockNow = 0;
+std::int64_t slowClock()
+{
+    return slowClockNow;
+}
+
+// The slow layer (here the thinking ring stands for it) is drawn only every 50 ms of the session's
+// clock, but in every frame while it moves fast and after a render; the moving layer (here the
+// board effects) in every frame.
+TEST_F(FramePaint, SlowLayerIsDrawnAtItsOwnStepAndMovingLayerEveryFrame)
+{
+    std::int64_t (*const savedClock)() = sessionClock;
+    sessionClock = slowClock;
+    motionLevel = 100;
+    struct Frame {
+        std::int64_t moment;
+        bool render;
+        bool fast;
+        bool slowDrawn;
+    };
+    const Frame frames[] = {
+        {1000, true, false, true},   {1017, false, false, false}, {1033, false, false, false},
+        {1050, false, false, true},  {1067, false, false, false}, {1083, false, true, true},
+        {1100, false, true, true},   {1117, false, false, false}, {1125, true, false, true},
+        {1142, false, false, false}, {1175, false, false, true},
+    };
+    for (const Frame& frame : frames) {
+        slowClockNow = frame.moment;
+        serviceReplies.orbMovesFast = frame.fast;
+        serviceCalls.painters.clear();
+        if (frame.render) sceneDirty = boardDirty = 1;
+        composeFrame(1260, 810);
+        const auto drawn = [](const char* painter) {
+            return std::count(serviceCalls.painters.begin(), serviceCalls.painters.end(), std::string(painter));
+        };
+        EXPECT_EQ(drawn("drawThinkingRing"), frame.slowDrawn ? 1 : 0) << "at " << frame.moment;
+        EXPECT_EQ(drawn("drawEffects"), 1) << "at " << frame.moment;
+    }
+    serviceReplies.orbMovesFast = false;
+    sessionClock = savedClock;
 }
 } // namespace

@@ -186,6 +186,39 @@ TEST_F(WindowProcedure, LateTimersFireOnceAndDoNotCatchUp)
     // On time, the period holds: the next animation tick is 24 ms after the last due time.
     EXPECT_EQ(takeDueTimer(timers, 1024), animationTimer);
     EXPECT_EQ(timers.nextAnimation, 1048u);
+    // With nothing for the animation timer to do, the loop sleeps until the poll timer's tick.
+    EXPECT_EQ(timerWaitMs(timers, 1024, false), 76);
+}
+
+TEST_F(WindowProcedure, AnimationTimerHasWorkOnlyForClocksWaitingResultsAndTheOrganiser)
+{
+    const auto quiet = [] {
+        lastClockTick = 0;
+        timeControlOn = 0;
+        deferredEngineResult.pending = 0;
+        gameMode = GameMode::PlayPersona;
+        screenState = ScreenState::Game;
+    };
+    quiet();
+    EXPECT_FALSE(animationTimerHasWork());
+    struct Case {
+        const char* name;
+        void (*set)();
+        bool work;
+    };
+    const Case cases[] = {
+        {"a running clock", [] { lastClockTick = 1, timeControlOn = 1; }, true},
+        {"no clock in analysis", [] { lastClockTick = 1, timeControlOn = 1, gameMode = GameMode::Analysis; }, false},
+        {"a result waiting for its time", [] { deferredEngineResult.pending = 1; }, true},
+        {"the organiser", [] { screenState = ScreenState::Tournament; }, true},
+        {"a settings page", [] { screenState = ScreenState::Settings; }, false},
+    };
+    for (const Case& c : cases) {
+        quiet();
+        c.set();
+        EXPECT_EQ(animationTimerHasWork(), c.work) << c.name;
+    }
+    quiet();
 }
 
 TEST_F(WindowProcedure, EachEngineMessagePlaysOneReplayStep)

@@ -29,10 +29,14 @@ struct LoadGame {
     std::int64_t lastResult = -1;       // of the last game played to the end
     std::int64_t lastReason = -1;
     std::uint64_t nextMoveMs = 0;       // the mover thinks until then
+    std::array<std::uint64_t, 2> lastSentMs{}; // each seat's latest MOVE
 };
 
 struct LoadGamesRun {
     std::uint64_t paceMs = 0; // each move waits this long after the one before was answered
+    // A player's moves are at least this far apart, so that it keeps within the host's limit of
+    // messages a second (0: as fast as the host answers).
+    std::uint64_t playerSpacingMs = 0;
     std::vector<LoadGame> games;
     std::size_t sent = 0;
     std::size_t answered = 0;
@@ -107,7 +111,9 @@ inline bool playLoadGames(LinkHost& host, LoadRun& run, LoadGamesRun& games, std
             if (timeUp) continue;
             busy = true;
             if (game.seen[mover] != static_cast<std::int64_t>(game.ply) || game.nextMoveMs > now) continue;
+            if (game.lastSentMs[mover] != 0 && now < game.lastSentMs[mover] + games.playerSpacingMs) continue;
             LoadPeer& load = run.peers[game.seats[mover]];
+            game.lastSentMs[mover] = now;
             game.sentMicros = platform::monotonicMicros();
             tlsEncrypt(load.peer.tls, framePayload("MOVE " + std::to_string(game.id) + " " + std::to_string(game.ply) +
                                                    " " + loadGameScript[game.ply]));
@@ -125,7 +131,7 @@ inline bool playLoadGames(LinkHost& host, LoadRun& run, LoadGamesRun& games, std
                 waits.push_back(wait);
             }
         }
-        platform::waitForSockets(waits, nullptr, games.paceMs > 0 ? 1 : 100);
+        platform::waitForSockets(waits, nullptr, games.paceMs > 0 || games.playerSpacingMs > 0 ? 1 : 100);
         std::size_t w = 0;
         for (LoadGame& game : games.games) {
             for (std::size_t side = 0; side < 2; ++side) {

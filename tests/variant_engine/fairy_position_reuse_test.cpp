@@ -1,4 +1,5 @@
-// Fairy keeps the game of the last position command and plays only the moves a new command adds.
+// Fairy keeps the game of the last position command, goes back to the longest beginning a new
+// command shares with it and plays only the moves after that.
 // Whatever the order of commands, every answer must equal that of a fresh session told only the
 // last command.
 #include "variant_engine/fairy_commands.h"
@@ -103,6 +104,33 @@ std::vector<Conversation> conversations()
           {"position startpos moves c3c4 g7g6 b2h8+ g9h8 B@e5"},
           {"position startpos moves c3c4 g7g6 b2h8+"},
           {"position startpos moves c3c4 g7g6 b2h8"}}},
+        {"repetitions after stepping back and into a side line", chessVariant,
+         {{"position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1"},
+          {"position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6"},
+          {"position startpos moves g1f3 g8f6 f3g1 f6g8"},
+          {"position startpos moves g1f3 g8f6 f3g1 f6g8 b1c3"},
+          {"position startpos moves g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8"},
+          {"position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8"},
+          {"position startpos moves"},
+          {"position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8"}}},
+        {"stepping back past a capture and the castling rights", chessVariant,
+         {{"position startpos moves e2e4 d7d5 e4d5 d8d5 g1f3 d5e4 f1e2 e4g2 e1g1"},
+          {"position startpos moves e2e4 d7d5 e4d5 d8d5 g1f3 d5e4 f1e2 e4g2"},
+          {"position startpos moves e2e4 d7d5 e4d5"},
+          {"position startpos moves e2e4 d7d5 b1c3"},
+          {"position startpos moves e2e4 d7d5 e4d5 d8d5 g1f3 d5e4 f1e2"}}},
+        {"a step back then an illegal move, and the game again", chessVariant,
+         {{"position startpos moves e2e4 e7e5 g1f3 b8c6"},
+          {"position startpos moves e2e4 e7e5 g1f3 b8b6"},
+          {"position startpos moves e2e4 e7e5 g1f3"},
+          {"position startpos moves e2e4 e7e5 g1f3 b8c6"}}},
+        {"shogi fourfold repetition after steps back and a side line", shogiVariant,
+         {{"position startpos moves e1e2 e9e8 e2e1 e8e9 e1e2 e9e8 e2e1 e8e9 e1e2 e9e8 e2e1 e8e9"},
+          {"position startpos moves e1e2 e9e8 e2e1 e8e9 e1e2 e9e8 e2e1 e8e9 e1e2 e9e8 e2e1"},
+          {"position startpos moves e1e2 e9e8 e2e1 e8e9 e1e2"},
+          {"position startpos moves e1e2 e9e8 e2e1 e8e9 c3c4"},
+          {"position startpos moves e1e2 e9e8 e2e1 e8e9 e1e2 e9e8 e2e1 e8e9 e1e2 e9e8 e2e1 e8e9"},
+          {"position startpos moves c3c4"}}},
         {"a variant switch forgets the game", chessVariant,
          {{"position startpos moves e2e4"}, {shogiVariant}, {"position startpos moves c3c4"}}},
     };

@@ -7,9 +7,10 @@
 //                                       2N scripted players join and play N chess games at once
 //                                       through the host, a new game after each, for S seconds
 //                                       (default 10), each move MS after the last was answered
-//                                       (default 0); prints the moves, their round trip (MOVE to
-//                                       the mover's STATE) and the CPU time of the host's network
-//                                       and rules threads
+//                                       (default 0) and each player's moves far enough apart to
+//                                       keep within the host's limit of messages a second; prints
+//                                       the moves, their round trip (MOVE to the mover's STATE)
+//                                       and the CPU time of the host's network and rules threads
 //   link-load --serve S                 listens for S seconds; prints the port and the three
 //                                       invitation texts
 // Bad options end with exit code 2 and the usage; a host that cannot start with 1.
@@ -41,6 +42,10 @@ constexpr std::uint64_t mostPeers = 1000;
 constexpr std::uint64_t mostGames = 500;
 constexpr std::uint64_t longestPaceMs = 60'000;
 constexpr std::uint64_t pingIntervalMs = 25;
+// The host lets a computer send 100 messages a second after its first burst and closes one that
+// sends more; a player's moves 11 ms apart stay below that with room for its answers to the
+// host's PINGs.
+constexpr std::uint64_t playerSpacingMs = 11;
 
 struct Options {
     std::uint64_t peers = 0;  // 0: serve, or games
@@ -146,6 +151,7 @@ int games(LinkHost& host, const Options& options, const TlsCredentials& credenti
     std::printf("joined %zu\nrefused %zu\n", run.joined, run.refused);
     LoadGamesRun played;
     played.paceMs = options.paceMs;
+    played.playerSpacingMs = playerSpacingMs;
     const std::int64_t start = platform::monotonicMicros();
     const std::int64_t cpuBefore = platform::threadCpuMicros(host.thread);
     const std::int64_t rulesBefore = platform::threadCpuMicros(host.rules.thread);

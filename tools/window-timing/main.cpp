@@ -1,8 +1,12 @@
-// Starts the program on the current X screen and measures its window from outside.
-//   window-timing first-frame [--runs N] PROGRAM    time from start to the first painted frame,
-//                                                   each run and the median
-//   window-timing idle-cpu [--seconds S] PROGRAM    CPU use of the idle game screen over S seconds,
-//                                                   as a share of one core
+// Starts the program on the current X screen and measures its window from outside, each run paired
+// with a bare SDL window (bare-window, beside this tool) measured the same way just before it, so
+// that both see the same load.
+//   window-timing first-frame [--runs N] PROGRAM
+//       time from start to the first painted frame: each run, the median and the spread of N
+//       (default 5), and the program's time as a multiple of the bare window's
+//   window-timing idle-cpu [--seconds S] [--runs N] PROGRAM
+//       CPU use of the idle game screen over S seconds (default 10) as a share of one core, beside
+//       the idle bare window's, in N runs (default 5)
 // A frame counts as painted when every probe point near the screen's centre (where the centred
 // window shows the board) has left both its colour before the start and black.
 
@@ -21,12 +25,15 @@
 
 #include "core/text_util.h"
 #include "platform/process_basics.h"
+#include "platform/program_folder.h"
 #include "platform/window/screen_probe.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* usage = "window-timing first-frame [--runs N] PROGRAM | idle-cpu [--seconds S] PROGRAM";
+constexpr const char* usage =
+    "window-timing first-frame [--runs N] PROGRAM | idle-cpu [--seconds S] [--runs N] PROGRAM";
+constexpr const char* bareWindowName = "bare-window";
 constexpr int probeOffsets[][2] = {{0, 0}, {-40, -40}, {40, -40}, {-40, 40}, {40, 40}};
 constexpr int probeCount = 5;
 constexpr auto pollStep = std::chrono::milliseconds(1);
@@ -37,8 +44,10 @@ constexpr int exitLimitMs = 5000;
 
 struct Options {
     std::string mode;
-    int count = 0; // runs or seconds
+    int runs = 5;
+    int seconds = 10;
     std::filesystem::path program;
+    std::filesystem::path bareWindow;
 };
 
 int readNumber(std::string_view text, int low, int high)
@@ -55,18 +64,23 @@ Options readOptions(int argc, char** argv)
     Options options;
     options.mode = argv[1];
     requireValid(options.mode == "first-frame" || options.mode == "idle-cpu");
-    const std::string_view countOption = options.mode == "first-frame" ? "--runs" : "--seconds";
-    options.count = options.mode == "first-frame" ? 5 : 10;
     int next = 2;
-    if (argv[next] == countOption) {
-        requireValid(next + 2 < argc);
-        options.count = readNumber(argv[next + 1], 1, 1000);
+    while (next + 1 < argc && std::string_view(argv[next]).starts_with("--")) {
+        const std::string_view option = argv[next];
+        if (option == "--runs") {
+            options.runs = readNumber(argv[next + 1], 1, 1000);
+        } else {
+            requireValid(option == "--seconds" && options.mode == "idle-cpu");
+            options.seconds = readNumber(argv[next + 1], 1, 1000);
+        }
         next += 2;
     }
     requireValid(next + 1 == argc);
     options.program = argv[next];
     if (std::filesystem::is_directory(options.program)) options.program /= "tovrin";
     requireValid(std::filesystem::is_regular_file(options.program));
+    options.bareWindow = platform::executableFolder() / bareWindowName;
+    requireValid(std::filesystem::is_regular_file(options.bareWindow));
     return options;
 }
 
@@ -74,7 +88,17 @@ struct Probe {
     platform::ScreenProbe* screen = nullptr;
     int points[probeCount][2] = {};
     std::uint32_t before[probeCount] = {};
+    // The screen's own colours, before any window was started.
+    std::uint32_t background[probeCount] = {};
 };
+
+void recordBefore(Probe& probe)
+{
+    for (int i = 0; i < probeCount; ++i) {
+        if (!platform::readScreenPixel(probe.screen, probe.points[i][0], probe.points[i][1], probe.before[i]))
+            throw std::runtime_error("screen unreadable");
+    }
+}
 
 void openProbe(Probe& probe)
 {
@@ -87,14 +111,8 @@ void openProbe(Probe& probe)
         probe.points[i][0] = width / 2 + probeOffsets[i][0];
         probe.points[i][1] = height / 2 + probeOffsets[i][1];
     }
-}
-
-void recordBefore(Probe& probe)
-{
-    for (int i = 0; i < probeCount; ++i) {
-        if (!platform::readScreenPixel(probe.screen, probe.points[i][0], probe.points[i][1], probe.before[i]))
-            throw std::runtime_error("screen unreadable");
-    }
+    recordBefore(probe);
+    std::copy(std::begin(probe.before), std::end(probe.before), std::begin(probe.background));
 }
 
 bool painted(const Probe& probe)
@@ -131,7 +149,7 @@ void endProgram(int pid)
 }
 
 // The screen must show its own background again before the next start.
-void waitForCleanScreen(Probe& probe, const std::uint32_t (&before)[probeCount])
+void waitForCleanScreen(Probe& probe)
 {
     const Clock::time_point started = Clock::now();
     for (;;) {
@@ -139,46 +157,87 @@ void waitForCleanScreen(Probe& probe, const std::uint32_t (&before)[probeCount])
         for (int i = 0; i < probeCount && clean; ++i) {
             std::uint32_t rgb = 0;
             clean = platform::readScreenPixel(probe.screen, probe.points[i][0], probe.points[i][1], rgb) &&
-                    rgb == before[i];
+                    rgb == probe.background[i];
         }
         if (clean || Clock::now() - started > frameLimit) return;
         std::this_thread::sleep_for(pollStep);
     }
 }
 
-void firstFrames(Probe& probe, const Options& options)
+// Each value, then the median and the lowest and highest.
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
 {
-    std::vector<double> times;
-    recordBefore(probe);
-    std::uint32_t background[probeCount];
-    std::copy(std::begin(probe.before), std::end(probe.before), background);
-    for (int run = 0; run < options.count; ++run) {
-        waitForCleanScreen(probe, background);
-        int pid = -1;
-        times.push_back(startAndWaitForFrame(probe, options.program, pid));
-        std::printf("run %d: first painted frame after %.1f ms\n", run + 1, times.back());
-        std::fflush(stdout);
-        endProgram(pid);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("median of %d: %.1f ms\n", options.count, times[times.size() / 2]);
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    return {median, values.front(), values.back()};
 }
 
-void idleCpu(Probe& probe, const Options& options)
+void firstFrames(Probe& probe, const Options& options)
+{
+    std::vector<double> programTimes;
+    std::vector<double> bareTimes;
+    std::vector<double> ratios;
+    for (int run = 0; run < options.runs; ++run) {
+        int pid = -1;
+        waitForCleanScreen(probe);
+        bareTimes.push_back(startAndWaitForFrame(probe, options.bareWindow, pid));
+        endProgram(pid);
+        waitForCleanScreen(probe);
+        programTimes.push_back(startAndWaitForFrame(probe, options.program, pid));
+        endProgram(pid);
+        ratios.push_back(programTimes.back() / bareTimes.back());
+        std::printf("run %d: first painted frame after %.1f ms, bare window %.1f ms, %.2fx\n", run + 1,
+                    programTimes.back(), bareTimes.back(), ratios.back());
+        std::fflush(stdout);
+    }
+    const Spread program = spreadOf(programTimes);
+    const Spread bare = spreadOf(bareTimes);
+    const Spread ratio = spreadOf(ratios);
+    std::printf("median of %d: %.1f ms (%.1f-%.1f), bare window %.1f ms (%.1f-%.1f), %.2fx (%.2f-%.2f)\n",
+                options.runs, program.median, program.low, program.high, bare.median, bare.low, bare.high,
+                ratio.median, ratio.low, ratio.high);
+}
+
+// CPU use of the program's idle window over the measuring time, as a share of one core.
+double idleShare(Probe& probe, const std::filesystem::path& program, int seconds)
 {
     int pid = -1;
-    startAndWaitForFrame(probe, options.program, pid);
+    startAndWaitForFrame(probe, program, pid);
     std::this_thread::sleep_for(idleSettle);
     const std::int64_t cpuBefore = platform::processCpuMicros(pid);
     const Clock::time_point wallBefore = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(options.count));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const std::int64_t cpuAfter = platform::processCpuMicros(pid);
     const double wallMicros = std::chrono::duration<double, std::micro>(Clock::now() - wallBefore).count();
     endProgram(pid);
     if (cpuBefore < 0 || cpuAfter < 0) throw std::runtime_error("CPU time unreadable");
-    const double cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1000.0;
-    std::printf("idle game screen: %.0f ms CPU in %.1f s, %.1f%% of one core\n", cpuMs, wallMicros / 1e6,
-                100.0 * static_cast<double>(cpuAfter - cpuBefore) / wallMicros);
+    return 100.0 * static_cast<double>(cpuAfter - cpuBefore) / wallMicros;
+}
+
+void idleCpu(Probe& probe, const Options& options)
+{
+    std::vector<double> programShares;
+    std::vector<double> bareShares;
+    for (int run = 0; run < options.runs; ++run) {
+        waitForCleanScreen(probe);
+        bareShares.push_back(idleShare(probe, options.bareWindow, options.seconds));
+        waitForCleanScreen(probe);
+        programShares.push_back(idleShare(probe, options.program, options.seconds));
+        std::printf("run %d: idle game screen %.1f%% of one core over %d s, bare window %.1f%%\n", run + 1,
+                    programShares.back(), options.seconds, bareShares.back());
+        std::fflush(stdout);
+    }
+    const Spread program = spreadOf(programShares);
+    const Spread bare = spreadOf(bareShares);
+    std::printf("median of %d: %.1f%% of one core (%.1f-%.1f), bare window %.1f%% (%.1f-%.1f)\n", options.runs,
+                program.median, program.low, program.high, bare.median, bare.low, bare.high);
 }
 } // namespace
 

@@ -109,7 +109,9 @@ void drawOverlayScreen() { record("drawOverlayScreen"); }
 void drawOrbRing(float, float, float, std::int32_t) { record("drawOrbRing"); }
 void drawGameOverPanel() { record("drawGameOverPanel"); }
 void drawBoardSetupPanel() { record("drawBoardSetupPanel"); }
-void drawPersonaOverlay() { record("drawPersonaOverlay"); }
+void drawPersonaOverlay(OverlayPart) { record("drawPersonaOverlay"); }
+bool personaOrbMovesFast() { return serviceReplies.orbMovesFast; }
+bool soundMeterMovesFast() { return false; }
 void dragSlider(int command, int x) { serviceCalls.sliderDrags.emplace_back(command, x); }
 void startOrbTextureThread() { recordHook("startOrbTextureThread"); }
 void joinOrbTextureThread() { recordHook("joinOrbTextureThread"); }
