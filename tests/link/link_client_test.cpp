@@ -41,7 +41,10 @@ using LinkClientHostTest = LinkClientTest;
 TEST_F(LinkClientHostTest, JoinsInEachRoleWithTheCodeAsOneFieldAndItsAlias)
 {
     const LinkRole roles[] = {LinkRole::Player, LinkRole::Spectator, LinkRole::Scorekeeper};
+    // Names of their own: one that left keeps its name for a while, and a newcomer is told apart.
+    const char16_t* aliases[] = {u"Ann", u"Bea", u"Cy"};
     for (LinkRole role : roles) {
+        client->alias = aliases[static_cast<int>(role)];
         aim(code(role), port());
         // Typed with blanks between the groups: HELLO still carries the code as one field.
         client->invitationCodeText = code(role).substr(0, 12) + " " + code(role).substr(12, 30) + "  " + code(role).substr(42);
@@ -54,7 +57,7 @@ TEST_F(LinkClientHostTest, JoinsInEachRoleWithTheCodeAsOneFieldAndItsAlias)
         EXPECT_EQ(clientTlsVersion(*client), u"TLS 1.3");
         const PeerInfo* listed = listedPeer(client->peerId.load());
         ASSERT_NE(listed, nullptr);
-        EXPECT_EQ(listed->name, u"Ann");
+        EXPECT_EQ(listed->name, aliases[static_cast<int>(role)]);
         EXPECT_EQ(listed->role, role);
         stopClient(*client);
         EXPECT_EQ(clientState(*client), ClientState::Idle);
@@ -113,7 +116,7 @@ TEST_F(LinkClientHostTest, KickedPlayerIsRemovedAndStaysOut)
 
 TEST_F(LinkClientHostTest, FullHostRefuses)
 {
-    const LoadSettings settings = sameCodeSettings(port(), pin(), code(LinkRole::Spectator), maxJoinedPeers);
+    const LoadSettings settings = sameCodeSettings(port(), pin(), code(LinkRole::Player), maxJoinedPeers);
     LoadRun run;
     joinLoadPeers(run, settings, clientCredentials);
     ASSERT_EQ(run.joined, maxJoinedPeers);
@@ -450,6 +453,46 @@ TEST_F(LinkClientWireTest, SilentHostIsLeftAfterThirtySeconds)
     ASSERT_TRUE(again.has_value());
     ASSERT_TRUE(driveHandshake(*again));
     EXPECT_EQ(nextPayload(*again), "RESUME 1 " + std::string(32, 'c'));
+}
+
+} // namespace
+
+namespace {
+
+// A host that sends PING after PING and never reads: the client's answers wait unsent, and past
+// 2 MiB of them the client ends the connection rather than grow. One connection's rounds, driven
+// in memory with the real TLS channel.
+TEST(LinkClientRoundTest, AHostThatNeverReadsIsLeftPastTwoMebibytesOfAnswers)
+{
+    ChannelPair pair;
+    ASSERT_TRUE(prepareCredentials(pair));
+    resetChannels(pair);
+    ASSERT_TRUE(handshakeInMemory(pair.client, pair.server));
+    LinkClient client;
+    platform::setManualClock(client.clock, 1'000'000'000);
+    client.fingerprintPrefix = pair.host.fingerprint.substr(0, fingerprintPrefixBytes);
+    ClientConnection connection;
+    connection.tls = std::move(pair.client);
+    connection.connectTick = connection.lastPingTick = connection.lastReceiveTick = platform::clockMillis(client.clock);
+    ASSERT_TRUE(tlsEncrypt(pair.server, framePayload("WELCOME 0 7 " + std::string(32, 'a'))));
+
+    std::size_t mostUnsent = 0;
+    for (int round = 0; round < 400 && !connection.tls.failed; ++round) {
+        for (int i = 0; i < 2000; ++i) tlsEncrypt(pair.server, framePayload("PING " + std::to_string(i)));
+        shuttle(pair.server, connection.tls);
+        runClientRound(client, connection, false);
+        mostUnsent = std::max(mostUnsent, connection.tls.cipherOut.size());
+    }
+    EXPECT_TRUE(connection.welcomed);
+    EXPECT_TRUE(connection.tls.failed);
+    EXPECT_GT(mostUnsent, maxUnsentBytes);
+    EXPECT_LT(mostUnsent, maxUnsentBytes + 256);
+    closeTlsChannel(connection.tls);
+    closeTlsChannel(pair.server);
+    freeTlsCredentials(pair.serverCredentials);
+    freeTlsCredentials(pair.clientCredentials);
+    freeHostCertificate(pair.host);
+    takeLinkEvents();
 }
 
 } // namespace
