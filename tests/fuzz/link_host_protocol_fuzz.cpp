@@ -83,9 +83,11 @@ bool isHostVerb(const std::string& verb)
     return false;
 }
 
+// Controls, direction overrides and isolates, and characters that draw nothing.
 bool isDroppedFromNames(char16_t u)
 {
-    return u < 0x20 || u == 0x7F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    return u < 0x20 || u == 0x7F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x206F) || u == 0x00AD ||
+           u == 0x200B || u == 0x200E || u == 0x200F || u == 0xFEFF;
 }
 
 void checkPeer(const LinkPeer& peer)
@@ -148,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     takeLinkEvents();
     host.addressMap.clear();
-    host.resumeMap.assign(1, ResumeEntry{scene.keptToken, 900, 1, 5, 3, u"kept", 2'000'000'000});
+    host.resumeMap.assign(1, ResumeEntry{scene.keptToken, 900, 1, 5, 3, u"kept", 2'000'000'000, "127.0.0.9"});
     host.liveGames.clear();
     host.liveGames.emplace(gameId, scene.game);
     host.changedGames.clear();
