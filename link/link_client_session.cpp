@@ -210,12 +210,14 @@ void sendQueuedLines(LinkClient& client, ClientConnection& connection)
 void takeFrames(LinkClient& client, ClientConnection& connection)
 {
     std::string payload;
+    std::size_t offset = 0;
     while (!connection.tls.failed) {
-        const int taken = takeFrame(connection.tls.plainIn, payload);
+        const int taken = takeFrameAt(connection.tls.plainIn, offset, payload);
         if (taken == frameTooLong) connection.tls.failed = 1;
         if (taken != frameTaken) break;
         handleHostMessage(client, connection, payload);
     }
+    connection.tls.plainIn.erase(0, offset);
 }
 
 } // namespace

@@ -72,10 +72,11 @@ bool receiveInput(LinkPeer& peer)
 void takeFrames(LinkHost& host, LinkPeer& peer)
 {
     std::string payload;
+    std::size_t offset = 0;
     while (peer.closing == 0 && host.stopRequested.load() == 0) {
-        const int taken = takeFrame(peer.tls.plainIn, payload);
+        const int taken = takeFrameAt(peer.tls.plainIn, offset, payload);
         if (taken == frameTooLong) peer.closing = 1;
-        if (taken != frameTaken) return;
+        if (taken != frameTaken) break;
         try {
             handlePeerMessage(host, peer, payload);
         } catch (const std::exception&) {
@@ -83,6 +84,7 @@ void takeFrames(LinkHost& host, LinkPeer& peer)
             peer.closing = 1;
         }
     }
+    peer.tls.plainIn.erase(0, offset);
 }
 
 void checkPeerTimers(LinkPeer& peer, std::uint64_t now)
