@@ -114,8 +114,11 @@ void sendScripted(Scene& scene, std::string message)
     } else if (message == "@page") {
         message = "TOURP 3 0 0 2\n" + std::string(pageBytes, 'p');
     }
+    // The copies go out together, as a host writing as fast as it can would send them.
     const std::string frame = framePayload(message);
-    for (std::size_t i = 0; i < copies && host.cipherOut.size() < plainLimitBytes; ++i) tlsEncrypt(host, frame);
+    std::string frames;
+    for (std::size_t i = 0; i < copies && frames.size() < plainLimitBytes; ++i) frames += frame;
+    tlsEncrypt(host, frames);
 }
 
 void established(Scene& scene, ClientConnection& connection, std::string_view script, bool drain)
