@@ -6,11 +6,13 @@
 //    by NUL bytes. A message beginning "@flood N " is sent 64 x N times; "@raw " sends the rest
 //    as plaintext without a frame; "@tick N" moves the client's clock N x 100 ms; "@welcome" is
 //    a good WELCOME; "@page" is a TOURP page of 65,000 bytes; every other message goes framed as
-//    it stands. Bit 1 of the first byte: the UI takes the events after every round.
+//    it stands; the host sends 4 MiB in all at the most. Bit 1 of the first byte: the UI takes the
+//    events after every round.
 // Whatever the host sends, the client greets only a host its invitation names, keeps its role,
 // peer id and token within their ranges, never holds more than 2 MiB of unsent output nor more
 // queued events than their limits allow, hands the UI only whole messages after WELCOME, and a
 // DENY ends the connection with the token gone.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,12 +31,16 @@ namespace {
 
 constexpr std::int64_t startMicros = 1'000'000'000'000;
 constexpr std::size_t pageBytes = 65'000;
+// What the host sends in one run at the most: enough to pass the client's output limit, little
+// enough for many runs a second.
+constexpr std::size_t hostBytesLimit = 4 << 20;
 // What one more line can add to the output after the limit was checked.
 constexpr std::size_t lastLineBytes = 1024;
 
 struct Scene {
     ChannelPair pair;
     LinkClient client;
+    std::size_t hostBytes = 0; // what the host sent in this run
 };
 
 Scene& sharedScene()
@@ -99,6 +105,7 @@ void sendScripted(Scene& scene, std::string message)
 {
     TlsChannel& host = scene.pair.server;
     if (message.starts_with("@raw ")) {
+        scene.hostBytes += message.size();
         tlsEncrypt(host, message.substr(5));
         return;
     }
@@ -114,10 +121,16 @@ void sendScripted(Scene& scene, std::string message)
     } else if (message == "@page") {
         message = "TOURP 3 0 0 2\n" + std::string(pageBytes, 'p');
     }
-    // The copies go out together, as a host writing as fast as it can would send them.
+    // The copies go out together, as a host writing as fast as it can would send them, within
+    // what the run may send in all.
     const std::string frame = framePayload(message);
+    copies = std::min(copies, (plainLimitBytes + frame.size() - 1) / frame.size());
+    const std::size_t room = scene.hostBytes < hostBytesLimit ? hostBytesLimit - scene.hostBytes : 0;
+    copies = std::min(copies, room / frame.size());
     std::string frames;
-    for (std::size_t i = 0; i < copies && frames.size() < plainLimitBytes; ++i) frames += frame;
+    frames.reserve(copies * frame.size());
+    for (std::size_t i = 0; i < copies; ++i) frames += frame;
+    scene.hostBytes += frames.size();
     tlsEncrypt(host, frames);
 }
 
@@ -184,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Scene& scene = sharedScene();
     resetClient(scene.client);
     resetChannels(scene.pair);
+    scene.hostBytes = 0;
     takeLinkEvents();
     ClientConnection connection;
     connection.tls = std::move(scene.pair.client);
