@@ -5,26 +5,16 @@
 
 #include <string>
 
-#include "link/link_client.h"
-#include "link/link_events.h"
-#include "link/link_invitation.h"
-#include "platform/monotonic_clock.h"
-#include "tests/support/link_channels.h"
+#include "tests/support/link_client_rounds.h"
 
 namespace {
 
 void ClientRoundOfSmallFrames(benchmark::State& state)
 {
     ChannelPair pair;
-    if (!prepareCredentials(pair)) std::abort();
-    resetChannels(pair);
-    if (!handshakeInMemory(pair.client, pair.server)) std::abort();
     LinkClient client;
-    platform::setManualClock(client.clock, 1'000'000'000);
-    client.fingerprintPrefix = pair.host.fingerprint.substr(0, fingerprintPrefixBytes);
     ClientConnection connection;
-    connection.tls = std::move(pair.client);
-    connection.connectTick = connection.lastPingTick = connection.lastReceiveTick = platform::clockMillis(client.clock);
+    if (!openClientRounds(pair, client, connection)) std::abort();
     tlsEncrypt(pair.server, framePayload("WELCOME 0 7 " + std::string(32, 'a')));
 
     const std::string frame = framePayload("NOTE x\n" + std::string(static_cast<std::size_t>(state.range(0)), 'n'));
@@ -39,7 +29,7 @@ void ClientRoundOfSmallFrames(benchmark::State& state)
         if (connection.tls.failed || !connection.tls.plainIn.empty()) state.SkipWithError("the round failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frames.size()));
-    closeTlsChannel(connection.tls);
+    closeClientRounds(pair, connection);
 }
 BENCHMARK(ClientRoundOfSmallFrames)->Arg(0)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
 

@@ -25,7 +25,7 @@
 #include "link/link_framing.h"
 #include "link/link_invitation.h"
 #include "platform/monotonic_clock.h"
-#include "tests/support/link_channels.h"
+#include "tests/support/link_client_rounds.h"
 
 namespace {
 
@@ -78,26 +78,13 @@ bool greetingMayGo(const Scene& scene, const ClientConnection& connection)
 
 void checkClient(Scene& scene, const ClientConnection& connection, bool drain)
 {
-    LinkClient& client = scene.client;
-    const std::int32_t role = client.role.load();
-    const std::int32_t peerId = client.peerId.load();
-    if (role < -1 || role > 2 || peerId < 0 || peerId > (1 << 30) || client.rttMs.load() < -1) std::abort();
-    if (!client.resumeToken.empty() && client.resumeToken.size() != 32) std::abort();
-    if (client.denied.load() != 0 && (!client.resumeToken.empty() || !connection.tls.failed)) std::abort();
+    if (!clientFieldsHold(scene.client, connection)) std::abort();
     if (connection.greetingSent && !greetingMayGo(scene, connection)) std::abort();
     if (connection.tls.cipherOut.size() > maxUnsentBytes + lastLineBytes) std::abort();
     if (connection.tls.plainIn.size() > plainLimitBytes + maxFramePayload) std::abort();
     const LinkEventQueueSize queued = linkEventQueueSize();
     if (queued.bytes > linkEventByteLimit || queued.events > linkEventDropThreshold + 1) std::abort();
-    if (!drain) return;
-    for (const LinkEvent& event : takeLinkEvents()) {
-        if (event.kind == LinkEventKind::ClientLine) {
-            LinkMessage message;
-            if (!connection.welcomed || !parseMessage(event.text, message)) std::abort();
-        } else if (event.kind != LinkEventKind::ClientState || event.a != static_cast<int>(ClientState::Connected)) {
-            std::abort();
-        }
-    }
+    if (drain && !clientEventsHold(connection)) std::abort();
 }
 
 // The host's bytes for one scripted message, encrypted by its side of the channel.

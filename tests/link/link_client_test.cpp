@@ -10,6 +10,7 @@
 #include "link/link_codecs.h"
 #include "link/link_host_thread.h"
 #include "tests/support/link_client_fixture.h"
+#include "tests/support/link_client_rounds.h"
 #include "tests/support/link_load.h"
 
 namespace {
@@ -465,15 +466,9 @@ namespace {
 TEST(LinkClientRoundTest, AHostThatNeverReadsIsLeftPastTwoMebibytesOfAnswers)
 {
     ChannelPair pair;
-    ASSERT_TRUE(prepareCredentials(pair));
-    resetChannels(pair);
-    ASSERT_TRUE(handshakeInMemory(pair.client, pair.server));
     LinkClient client;
-    platform::setManualClock(client.clock, 1'000'000'000);
-    client.fingerprintPrefix = pair.host.fingerprint.substr(0, fingerprintPrefixBytes);
     ClientConnection connection;
-    connection.tls = std::move(pair.client);
-    connection.connectTick = connection.lastPingTick = connection.lastReceiveTick = platform::clockMillis(client.clock);
+    ASSERT_TRUE(openClientRounds(pair, client, connection));
     ASSERT_TRUE(tlsEncrypt(pair.server, framePayload("WELCOME 0 7 " + std::string(32, 'a'))));
 
     std::size_t mostUnsent = 0;
@@ -487,11 +482,7 @@ TEST(LinkClientRoundTest, AHostThatNeverReadsIsLeftPastTwoMebibytesOfAnswers)
     EXPECT_TRUE(connection.tls.failed);
     EXPECT_GT(mostUnsent, maxUnsentBytes);
     EXPECT_LT(mostUnsent, maxUnsentBytes + 256);
-    closeTlsChannel(connection.tls);
-    closeTlsChannel(pair.server);
-    freeTlsCredentials(pair.serverCredentials);
-    freeTlsCredentials(pair.clientCredentials);
-    freeHostCertificate(pair.host);
+    closeClientRounds(pair, connection);
     takeLinkEvents();
 }
 

@@ -3,31 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/text_util.h"
-#include "platform/files.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
 ToolRun runTool(const std::string& arguments)
 {
-    const std::filesystem::path output =
-        std::filesystem::current_path() / ("link-attack-" + std::to_string(platform::processId()) + ".txt");
-    const std::string command = std::string(TOVRIN_TOOLS_DIR) + "/link-attack " + arguments + " > " + output.string() + " 2>&1";
-    ToolRun run;
-    const int status = std::system(command.c_str());
-    run.status = status >= 0 && (status & 0x7f) == 0 ? (status >> 8) & 0xff : -1;
-    run.output = readWholeFile(output);
-    std::filesystem::remove(output);
-    return run;
+    return runToolCommand(std::string(TOVRIN_TOOLS_DIR) + "/link-attack " + arguments);
 }
 
 TEST(LinkAttackToolTest, ListsItsAttacksAndRefusesBadOptions)

@@ -75,23 +75,6 @@ bool welcome(HostileHost& host, TestPeer& peer)
            sendPayload(peer, "WELCOME 0 7 " + std::string(32, 'a'));
 }
 
-struct Input {
-    std::mutex lock;
-    std::vector<std::string> lines;
-    bool ended = false;
-};
-
-void readInput(Input& input)
-{
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::lock_guard hold(input.lock);
-        input.lines.push_back(line);
-    }
-    std::lock_guard hold(input.lock);
-    input.ended = true;
-}
-
 // The joining computer's report: its state, its status, its memory now and at most.
 std::string askClient(platform::ChildProcess& child)
 {
@@ -200,31 +183,14 @@ int runClientMode(const std::string& invitation, std::int64_t drainMs)
         std::printf("failed\n");
         return 1;
     }
-    Input input;
-    std::thread reader(readInput, std::ref(input));
-    reader.detach(); // blocked on standard input until the run closes it
-    std::uint64_t lastDrain = platform::monotonicMillis();
     const std::string self = std::to_string(platform::processId());
-    for (bool running = true; running;) {
-        std::vector<std::string> lines;
-        {
-            std::lock_guard hold(input.lock);
-            lines.swap(input.lines);
-            running = !input.ended;
-        }
-        for (const std::string& line : lines) {
-            if (line != "report") continue;
-            std::printf("state %d status %d rss %lld kB peak %lld kB\n", client.state.load(), client.status.load(),
-                        static_cast<long long>(statusKb(self, "VmRSS:")), static_cast<long long>(statusKb(self, "VmHWM:")));
-            std::fflush(stdout);
-        }
-        const std::uint64_t now = platform::monotonicMillis();
-        if (drainMs > 0 && now >= lastDrain + static_cast<std::uint64_t>(drainMs)) {
-            takeLinkEvents();
-            lastDrain = now;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    serveStandardInput(drainMs, [&client, &self](const std::string& line) {
+        if (line != "report") return true;
+        std::printf("state %d status %d rss %lld kB peak %lld kB\n", client.state.load(), client.status.load(),
+                    static_cast<long long>(statusKb(self, "VmRSS:")), static_cast<long long>(statusKb(self, "VmHWM:")));
+        std::fflush(stdout);
+        return true;
+    });
     std::_Exit(0);
 }
 

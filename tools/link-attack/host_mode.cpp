@@ -23,23 +23,6 @@ namespace {
 constexpr int answerPatienceMs = 20'000;
 constexpr int loopMs = 10;
 
-struct Input {
-    std::mutex lock;
-    std::vector<std::string> lines;
-    bool ended = false;
-};
-
-void readInput(Input& input)
-{
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::lock_guard hold(input.lock);
-        input.lines.push_back(line);
-    }
-    std::lock_guard hold(input.lock);
-    input.ended = true;
-}
-
 // A tournament-like text of the size, lines of 80 bytes.
 std::string textOfSize(std::size_t bytes)
 {
@@ -123,10 +106,31 @@ int runHostMode(std::int64_t drainMs)
         std::printf("code %s\n", invitationCode(host.certificate, host.secrets, static_cast<LinkRole>(role)).c_str());
     std::fflush(stdout);
 
-    Input input;
-    std::thread reader(readInput, std::ref(input));
-    reader.detach(); // blocked on standard input until the run closes it
     std::int32_t revision = 0;
+    serveStandardInput(drainMs, [&host, &revision](const std::string& line) { return runLine(host, line, revision); });
+    stopHost(host);
+    std::fflush(stdout);
+    std::_Exit(0); // the reader may still wait on standard input
+}
+
+void serveStandardInput(std::int64_t drainMs, const std::function<bool(const std::string&)>& handle)
+{
+    struct Input {
+        std::mutex lock;
+        std::vector<std::string> lines;
+        bool ended = false;
+    };
+    static Input input; // the reader stays blocked on standard input until the process ends
+    std::thread reader([] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::lock_guard hold(input.lock);
+            input.lines.push_back(line);
+        }
+        std::lock_guard hold(input.lock);
+        input.ended = true;
+    });
+    reader.detach();
     std::uint64_t lastDrain = platform::monotonicMillis();
     for (bool running = true; running;) {
         std::vector<std::string> lines;
@@ -135,7 +139,7 @@ int runHostMode(std::int64_t drainMs)
             lines.swap(input.lines);
             running = !input.ended;
         }
-        for (const std::string& line : lines) running = running && runLine(host, line, revision);
+        for (const std::string& line : lines) running = running && handle(line);
         const std::uint64_t now = platform::monotonicMillis();
         if (drainMs > 0 && now >= lastDrain + static_cast<std::uint64_t>(drainMs)) {
             takeLinkEvents();
@@ -143,9 +147,6 @@ int runHostMode(std::int64_t drainMs)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(loopMs));
     }
-    stopHost(host);
-    std::fflush(stdout);
-    std::_Exit(0); // the reader may still wait on standard input
 }
 
 bool startHostProcess(HostProcess& host, std::int64_t drainMs)

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ void stopHostProcess(HostProcess& host);
 
 // The host mode's body: runs until "stop" or the end of standard input.
 int runHostMode(std::int64_t drainMs);
+
+// What a mode's process does until standard input ends or handle returns false: hands it each
+// line read, and takes the Link events every drainMs (0: never), as a UI would.
+void serveStandardInput(std::int64_t drainMs, const std::function<bool(const std::string&)>& handle);
 
 // Two well-behaved players that join, play a game, lose the connection of one in the middle of
 // it and come back with RESUME, again and again until the time is up.
