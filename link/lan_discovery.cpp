@@ -40,7 +40,7 @@ bool readBeacon(std::string_view datagram, Beacon& beacon)
     std::int64_t port = 0;
     if (!parseBoundedInt(fields[2], firstLinkPort, lastLinkPort, port)) return false;
     beacon.identifier = fields[1];
-    beacon.portField = fields[2];
+    beacon.port = static_cast<std::int32_t>(port);
     return true;
 }
 
@@ -50,7 +50,7 @@ bool noteBeacon(LanDiscovery& discovery, const platform::SocketAddress& sender, 
     if (!isAllowedPeerAddress(sender, false)) return false;
     Beacon beacon;
     if (!readBeacon(datagram, beacon)) return false;
-    std::string key = addressText(sender) + ":" + beacon.portField;
+    std::string key = addressText(sender) + ":" + std::to_string(beacon.port);
     const std::lock_guard lock(discovery.hostsLock);
     auto& hosts = discovery.foundHosts;
     if (hosts.size() >= maxFoundHosts) return false;
@@ -123,10 +123,12 @@ bool pollDiscovery(LanDiscovery& discovery, std::int64_t now, bool keepListening
     bool changed = false;
     char buffer[beaconBufferBytes];
     for (int i = 0; i < datagramsPerPoll; ++i) {
-        // Reading stops at the first call without a datagram: nothing waits, an error, an empty
-        // datagram, or one too long to be a beacon (which is gone).
+        // Reading stops when nothing waits or the socket fails. A datagram from a sender off the
+        // local network, one too long to be a beacon (it is gone) or one that is no beacon is
+        // skipped, and the next one read.
         const platform::DatagramResult got = platform::receiveDatagram(discovery.listenSocket, buffer, sizeof buffer);
-        if (got.status != platform::DatagramStatus::Done || got.bytes == 0) break;
+        if (got.status == platform::DatagramStatus::WouldBlock || got.status == platform::DatagramStatus::Failed) break;
+        if (!isAllowedPeerAddress(got.sender, false) || got.status != platform::DatagramStatus::Done) continue;
         if (noteBeacon(discovery, got.sender, std::string_view(buffer, got.bytes))) changed = true;
     }
     return changed;

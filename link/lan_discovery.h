@@ -17,13 +17,15 @@
 inline constexpr std::uint16_t discoveryPort = 47099;
 inline constexpr std::int64_t beaconIntervalMs = 1800;
 inline constexpr std::int64_t listenWindowMs = 8000;
-inline constexpr int datagramsPerPoll = 8;
+// Every poll reads all that waits, so junk cannot starve the beacons behind it; past this many in
+// one poll the rest wait for the next, so a flood cannot hold the UI thread.
+inline constexpr int datagramsPerPoll = 1024;
 // A beacon is at most 4 + 1 + 8 + 1 + 5 bytes; anything longer than this is not one.
 inline constexpr std::size_t beaconBufferBytes = 48;
 inline constexpr std::size_t maxFoundHosts = 8;
 
 struct DiscoveredHost {
-    std::string address;        // the sender's numeric address, ":", the beacon's port field
+    std::string address;        // the sender's numeric address, ":", the beacon's port in decimal
     std::u16string displayName; // "Tovrin " and the beacon's identifier
 };
 
@@ -47,10 +49,10 @@ struct LanDiscovery {
 
 extern LanDiscovery lanDiscovery;
 
-// A beacon's fields: the identifier (8 lower-case hex digits) and the port field as received.
+// A beacon's fields: the identifier (8 lower-case hex digits) and the port.
 struct Beacon {
     std::string identifier;
-    std::string portField;
+    std::int32_t port = 0;
 };
 
 // "TL10", the identifier and the port, separated by single blanks.
@@ -59,8 +61,8 @@ std::string makeBeaconText(std::string_view identifier, std::int32_t port);
 // 0-9 or a-f, and a port of 47100..47109 in strict decimal. False for anything else.
 bool readBeacon(std::string_view datagram, Beacon& beacon);
 // Lists the sender of one datagram when it comes from a private, link-local or loopback address,
-// reads as a beacon, is not listed yet (by address and port) and the list has room. True when
-// it was added.
+// reads as a beacon, is not listed yet (by address and port: "047100" is port 47100 too) and the
+// list has room. True when it was added.
 bool noteBeacon(LanDiscovery& discovery, const platform::SocketAddress& sender, std::string_view datagram);
 
 // Starts broadcasting beacons for the Link port with a fresh identifier. True at once when
@@ -74,7 +76,8 @@ void startListening(LanDiscovery& discovery, std::int64_t now, bool refused);
 // Closes the listening window; the list keeps what it heard.
 void stopListening(LanDiscovery& discovery);
 
-// One step, every 100 ms: sends the beacon when it is due, and while listening reads up to 8
-// waiting datagrams, or closes the window when it has passed or keepListening is false. True
-// when the list or the window changed, so the caller repaints.
+// One step, every 100 ms: sends the beacon when it is due, and while listening reads every
+// waiting datagram (up to datagramsPerPoll), skipping those from senders that are not on the
+// local network, too long or no beacon, or closes the window when it has passed or keepListening
+// is false. True when the list or the window changed, so the caller repaints.
 bool pollDiscovery(LanDiscovery& discovery, std::int64_t now, bool keepListening);

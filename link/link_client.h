@@ -93,12 +93,21 @@ struct ClientConnection {
     bool welcomed = false;     // a WELCOME was accepted on this connection
     bool greetingSent = false;
     bool byeSent = false;      // the last line this connection sends
+    std::uint64_t connectTick = 0;  // ms of the client's clock
+    std::uint64_t lastPingTick = 0;
+    std::uint64_t lastReceiveTick = 0;
 };
 
 // One message from the host: answers PINGs, measures PONGs, accepts WELCOME, takes DENY, and
 // hands everything else after WELCOME to the UI thread. Sets the channel's failed to end the
 // connection.
 void handleHostMessage(LinkClient& client, ClientConnection& connection, std::string_view payload);
+
+// One round of a connection once its socket has been read (ended: the host closed it): the
+// handshake, the check of the host's certificate, the greeting, the host's messages, the queued
+// lines, the PING and the timers. Leaves what is to be sent in the channel's cipherOut; sets the
+// channel's failed to end the connection.
+void runClientRound(LinkClient& client, ClientConnection& connection, bool ended);
 
 // The thread body and one connection from connect to close (whether it was welcomed).
 void clientThread(LinkClient& client);

@@ -50,8 +50,14 @@ ClientStatus statusOfDeny(const LinkMessage& message)
     return ClientStatus::Refused;
 }
 
+// A host that sends but never reads (PINGs to answer, say) would grow the unsent output without
+// end: past the limit the connection is closed instead.
 void sendLine(ClientConnection& connection, std::string_view line)
 {
+    if (connection.tls.cipherOut.size() > maxUnsentBytes) {
+        connection.tls.failed = 1;
+        return;
+    }
     tlsEncrypt(connection.tls, framePayload(line));
 }
 
@@ -148,8 +154,7 @@ platform::SocketHandle connectToHost(LinkClient& client)
 }
 
 // Reads a bounded burst; false when the connection closed or failed.
-bool receiveBurst(ClientConnection& connection, platform::SocketHandle socket, std::uint64_t now,
-                  std::uint64_t& lastReceive)
+bool receiveBurst(ClientConnection& connection, platform::SocketHandle socket, std::uint64_t now)
 {
     std::array<char, readBytes> buffer;
     for (int read = 0; read < readsPerRound && connection.tls.cipherIn.size() <= readPauseBytes; ++read) {
@@ -157,7 +162,7 @@ bool receiveBurst(ClientConnection& connection, platform::SocketHandle socket, s
         if (got.status == platform::IoStatus::WouldBlock) break;
         if (got.status != platform::IoStatus::Done) return false;
         connection.tls.cipherIn.append(buffer.data(), got.bytes);
-        lastReceive = now;
+        connection.lastReceiveTick = now;
     }
     return connection.tls.cipherIn.size() <= cipherLimitBytes;
 }
@@ -205,12 +210,14 @@ void sendQueuedLines(LinkClient& client, ClientConnection& connection)
 void takeFrames(LinkClient& client, ClientConnection& connection)
 {
     std::string payload;
+    std::size_t offset = 0;
     while (!connection.tls.failed) {
-        const int taken = takeFrame(connection.tls.plainIn, payload);
+        const int taken = takeFrameAt(connection.tls.plainIn, offset, payload);
         if (taken == frameTooLong) connection.tls.failed = 1;
         if (taken != frameTaken) break;
         handleHostMessage(client, connection, payload);
     }
+    connection.tls.plainIn.erase(0, offset);
 }
 
 } // namespace
@@ -239,6 +246,43 @@ void handleHostMessage(LinkClient& client, ClientConnection& connection, std::st
     postLinkEvent(LinkEvent{LinkEventKind::ClientLine, 0, 0, 0, std::string(payload)});
 }
 
+void runClientRound(LinkClient& client, ClientConnection& connection, bool ended)
+{
+    TlsChannel& tls = connection.tls;
+    if (!tls.established) {
+        tlsHandshakeStep(tls);
+        if (tls.pinRefused) setStatus(client, ClientStatus::Refused);
+    }
+    if (tls.established && !connection.greetingSent) {
+        if (!hostMatchesInvitation(client, tls)) {
+            setStatus(client, ClientStatus::Refused);
+            tls.failed = 1;
+            return;
+        }
+        sendGreeting(client, connection);
+    }
+    if (tls.established) tlsDecrypt(tls);
+    std::uint64_t now = platform::clockMillis(client.clock);
+    if (!connection.greetingSent && now - connection.connectTick > greetingLimitMs) {
+        setStatus(client, ClientStatus::Unreachable);
+        tls.failed = 1;
+        return;
+    }
+    takeFrames(client, connection);
+    if (ended) {
+        tls.failed = 1;
+        return;
+    }
+    // Lines queued before the greeting wait for it.
+    if (connection.greetingSent && tls.established) sendQueuedLines(client, connection);
+    now = platform::clockMillis(client.clock);
+    if (connection.greetingSent && tls.established && now - connection.lastPingTick > pingIntervalMs) {
+        sendLine(connection, "PING " + std::to_string(platform::clockMicros(client.clock)));
+        connection.lastPingTick = now;
+    }
+    if (now - connection.lastReceiveTick > silenceLimitMs) tls.failed = 1;
+}
+
 bool clientSession(LinkClient& client, const TlsCredentials& credentials)
 {
     platform::SocketHandle socket = connectToHost(client);
@@ -251,50 +295,19 @@ bool clientSession(LinkClient& client, const TlsCredentials& credentials)
     // The channel refuses a host the invitation does not name as soon as its handshake completes.
     if (client.fingerprintPrefix.size() == fingerprintPrefixBytes) connection.tls.pinPrefix = client.fingerprintPrefix;
     tlsHandshakeStep(connection.tls);
-    const std::uint64_t connectTick = platform::clockMillis(client.clock);
-    std::uint64_t lastPing = connectTick;
-    std::uint64_t lastReceive = connectTick;
+    connection.connectTick = platform::clockMillis(client.clock);
+    connection.lastPingTick = connection.connectTick;
+    connection.lastReceiveTick = connection.connectTick;
     flushClientOutput(connection, socket);
 
     while (!client.stopRequested.load() && !connection.tls.failed) {
         platform::SocketWait wait{socket};
         wait.wantWrite = !connection.tls.cipherOut.empty();
         platform::waitForSockets({&wait, 1}, &client.commandEvent, static_cast<int>(clientWaitGranularityMs));
-        std::uint64_t now = platform::clockMillis(client.clock);
         // What came before the host closed is still read: a DENY is followed by the close.
-        const bool ended = !receiveBurst(connection, socket, now, lastReceive);
-        TlsChannel& tls = connection.tls;
-        if (!tls.established) {
-            tlsHandshakeStep(tls);
-            if (tls.pinRefused) setStatus(client, ClientStatus::Refused);
-        }
-        if (tls.established && !connection.greetingSent) {
-            if (!hostMatchesInvitation(client, tls)) {
-                setStatus(client, ClientStatus::Refused);
-                tls.failed = 1;
-                break;
-            }
-            sendGreeting(client, connection);
-        }
-        if (tls.established) tlsDecrypt(tls);
-        if (!connection.greetingSent && now - connectTick > greetingLimitMs) {
-            setStatus(client, ClientStatus::Unreachable);
-            tls.failed = 1;
-            break;
-        }
-        takeFrames(client, connection);
-        if (ended) {
-            tls.failed = 1;
-            break;
-        }
-        // Lines queued before the greeting wait for it.
-        if (connection.greetingSent && tls.established) sendQueuedLines(client, connection);
-        now = platform::clockMillis(client.clock);
-        if (connection.greetingSent && tls.established && now - lastPing > pingIntervalMs) {
-            sendLine(connection, "PING " + std::to_string(platform::clockMicros(client.clock)));
-            lastPing = now;
-        }
-        if (now - lastReceive > silenceLimitMs) tls.failed = 1;
+        const bool ended = !receiveBurst(connection, socket, platform::clockMillis(client.clock));
+        runClientRound(client, connection, ended);
+        if (connection.tls.failed) break;
         flushClientOutput(connection, socket);
     }
     // A TLS failure before the host was even reached is no answer from it.

@@ -35,20 +35,37 @@ struct LinkEvent {
 // Above this many queued events the oldest one that may be lost gives way to a new one, so the
 // queue holds one more than this.
 inline constexpr std::size_t linkEventDropThreshold = 4096;
+// Nor may the queued events hold more than this many bytes (their texts and a share for each
+// record): a host's frames are up to 64 KiB each, and 4097 of them would be a quarter gigabyte.
+inline constexpr std::size_t linkEventByteLimit = 16 * 1024 * 1024;
 
-// Oldest first; guarded by linkEventsLock, which is held only to append one event or to take them all.
-extern std::deque<LinkEvent> linkEvents;
+// Guarded by linkEventsLock, which is held only to append one event or to take some.
 extern std::mutex linkEventsLock;
 // Receives linkEventMessage; null until hosting or joining starts. Written by the UI thread,
 // read by the network threads.
 extern std::atomic<WindowHandle> linkEventWindow;
 
 // Whether the full queue may lose an event of this kind. A game result, a scorekeeper's result
-// and a journal failure are never lost: the tournament would silently miss them.
+// and a journal failure are never lost: the tournament would silently miss them. Of those, one
+// pending event per game, per scorekeeper and game, and one journal failure are enough: a newer
+// one takes the place of the one still queued, so a sender cannot grow the queue without bound.
 bool mayDropLinkEvent(LinkEventKind kind);
 
-// Any thread. Appends the event (making room as above) and posts one linkEventMessage for it.
+// Any thread, in constant time. Appends the event (making room as above) and posts one
+// linkEventMessage for it.
 void postLinkEvent(LinkEvent event);
 
 // The whole queue, oldest first, leaving it empty: what the UI thread's drain works through.
 std::deque<LinkEvent> takeLinkEvents();
+
+// The oldest queued event of the kind, taken with every event queued before it (those are
+// lost); false, and nothing taken, when none of the kind is queued. For readers that wait for
+// one kind of event: tests and tools.
+bool takeLinkEventsThrough(LinkEventKind kind, LinkEvent& found);
+
+// How many events wait, and the bytes counted for them.
+struct LinkEventQueueSize {
+    std::size_t events = 0;
+    std::size_t bytes = 0;
+};
+LinkEventQueueSize linkEventQueueSize();

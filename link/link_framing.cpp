@@ -1,5 +1,6 @@
 #include "link/link_framing.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <utility>
@@ -19,13 +20,22 @@ std::string framePayload(std::string_view payload)
 
 int takeFrame(std::string& buffer, std::string& payload)
 {
-    if (buffer.size() < frameLengthBytes) return frameIncomplete;
+    std::size_t offset = 0;
+    const int taken = takeFrameAt(buffer, offset, payload);
+    buffer.erase(0, offset);
+    return taken;
+}
+
+int takeFrameAt(std::string_view buffer, std::size_t& offset, std::string& payload)
+{
+    const std::string_view rest = buffer.substr(std::min(offset, buffer.size()));
+    if (rest.size() < frameLengthBytes) return frameIncomplete;
     std::uint32_t length = 0;
-    for (std::size_t i = 0; i < frameLengthBytes; ++i) length = (length << 8) | static_cast<unsigned char>(buffer[i]);
+    for (std::size_t i = 0; i < frameLengthBytes; ++i) length = (length << 8) | static_cast<unsigned char>(rest[i]);
     if (length > maxFramePayload) return frameTooLong;
-    if (buffer.size() - frameLengthBytes < length) return frameIncomplete;
-    payload.assign(buffer, frameLengthBytes, length);
-    buffer.erase(0, frameLengthBytes + length);
+    if (rest.size() - frameLengthBytes < length) return frameIncomplete;
+    payload.assign(rest.substr(frameLengthBytes, length));
+    offset += frameLengthBytes + length;
     return frameTaken;
 }
 

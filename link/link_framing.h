@@ -31,6 +31,10 @@ std::string framePayload(std::string_view payload);
 // both alone: frameIncomplete while the length or the payload has not all arrived, frameTooLong
 // as soon as a length above maxFramePayload is seen.
 int takeFrame(std::string& buffer, std::string& payload);
+// The same for a reader that takes many frames in a row: the frame at offset, which moves past
+// it. The reader removes what it took once at the end, so that a buffer of many small frames is
+// not moved again for each one.
+int takeFrameAt(std::string_view buffer, std::size_t& offset, std::string& payload);
 
 // Splits a payload; false for a header longer than maxHeaderBytes, with a byte outside
 // printable ASCII, with no field or more than maxHeaderFields, or with a field longer than

@@ -49,7 +49,8 @@ struct LinkPeer {
     std::u16string name;           // at most 24 UTF-16 units
     std::uint64_t connectTick = 0; // ms
     std::uint64_t lastReceiveTick = 0;
-    std::int64_t pingToken = -1;   // µs clock of the last PING sent; -1 before the first
+    std::int64_t pingToken = -1;   // random token of the last PING sent; -1 before the first
+    std::int64_t pingSentMicros = 0; // when it was sent
     std::int32_t rttMs = -1;
     double tokens = 0;             // message bucket
     std::uint64_t lastMessageTick = 0;
@@ -62,6 +63,7 @@ struct LinkPeer {
     std::uint64_t lastSyncTick = 0;
     std::uint64_t lastResyncTick = 0;
     std::uint8_t resyncPending = 0; // a RESYNC asked for too soon, served when its window opens
+    std::uint8_t heard = 0;         // a byte of any kind has come from it
 };
 
 // The identity of a peer that left, kept so that it can come back with RESUME.
@@ -73,6 +75,7 @@ struct ResumeEntry {
     std::int32_t watchedGame = -1;
     std::u16string name;
     std::uint64_t expiry = 0;      // ms
+    std::string address;           // where it was connected from when it left
 };
 
 // Refusals counted against one remote address within a window.
@@ -148,6 +151,13 @@ struct LinkHost {
     std::set<std::int32_t> changedGames;
     std::uint64_t lastLiveFeedTick = 0;
     std::uint64_t lastPingTick = 0;
+    // The pass of the loop under way and the one before it, in ms of real time whatever clock the
+    // timers read: input that waited unread while the host was busy is not charged to its sender
+    // as a burst.
+    std::uint64_t passStartMs = 0;
+    std::uint64_t passEndMs = 0;
+    std::uint64_t previousPassMs = 0;
+    bool passRunning = false;
 
     // The time every timer reads; tests make it manual.
     platform::MonotonicClock clock;

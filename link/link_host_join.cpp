@@ -7,6 +7,7 @@
 #include "link/link_feed.h"
 #include "link/link_live_games.h"
 #include "link/link_mirror.h"
+#include "link/peer_names.h"
 #include "platform/crypto/crypto_basics.h"
 
 namespace {
@@ -17,33 +18,6 @@ constexpr std::size_t helloFields = 3;
 constexpr std::size_t resumeFields = 3;
 constexpr std::size_t resumeTokenBytes = 16;
 constexpr std::size_t resumeTokenDigits = 2 * resumeTokenBytes;
-constexpr std::size_t aliasBytes = 160;
-constexpr std::size_t nameUnits = 24;
-constexpr std::size_t longestUtf8Sequence = 4;
-
-std::size_t utf8SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The first limit bytes, less a character the limit would cut in two.
-std::string_view cutAtCharacter(std::string_view text, std::size_t limit)
-{
-    if (text.size() <= limit) return text;
-    std::size_t start = limit - 1;
-    while (start > 0 && limit - start < longestUtf8Sequence && isContinuationByte(text[start])) --start;
-    const bool split = !isContinuationByte(text[start]) &&
-                       start + utf8SequenceLength(static_cast<unsigned char>(text[start])) > limit;
-    return text.substr(0, split ? start : limit);
-}
 
 // Made before anything changes, so that a failing random generator leaves every identity as it was.
 std::string newResumeToken()
@@ -99,6 +73,18 @@ LinkPeer* findTokenHolder(LinkHost& host, const LinkPeer& asking, std::string_vi
     return holder;
 }
 
+// The names of the other joined computers and of those that may come back: a newcomer is told
+// apart from all of them.
+std::vector<std::u16string> namesInUse(const LinkHost& host, const LinkPeer& newcomer)
+{
+    std::vector<std::u16string> names;
+    for (const std::unique_ptr<LinkPeer>& other : host.peers) {
+        if (other.get() != &newcomer && other->joined != 0 && other->closing == 0) names.push_back(other->name);
+    }
+    for (const ResumeEntry& entry : host.resumeMap) names.push_back(entry.name);
+    return names;
+}
+
 template <typename Identity>
 void takeIdentity(LinkPeer& peer, const Identity& from)
 {
@@ -111,13 +97,6 @@ void takeIdentity(LinkPeer& peer, const Identity& from)
 
 } // namespace
 
-std::u16string peerNameFromAlias(std::string_view alias, std::int32_t peerId)
-{
-    std::u16string name = cleanName(utf8ToWide(cutAtCharacter(alias, aliasBytes)), nameUnits);
-    if (name.empty()) name = u"#" + utf8ToWide(std::to_string(peerId));
-    return name;
-}
-
 void joinWithHello(LinkHost& host, LinkPeer& peer, const LinkMessage& message)
 {
     const std::vector<std::string>& fields = message.fields;
@@ -127,11 +106,13 @@ void joinWithHello(LinkHost& host, LinkPeer& peer, const LinkMessage& message)
     const InvitationMatch match = checkInvitationCode(host.certificate, host.secrets, fields[2], host.clock);
     if (match.check == InvitationCheck::WrongCode) return denyPeer(host, peer, "code");
     if (match.check == InvitationCheck::Expired) return denyPeer(host, peer, "expired");
-    if (joinedPeerCount(host) >= maxJoinedPeers) return denyPeer(host, peer, "full");
+    if (joinedPeerCount(host) >= maxJoinedPeers || joinedFromAddress(host, peer.address) >= maxJoinedPerAddress ||
+        (match.role == LinkRole::Spectator && joinedInRole(host, LinkRole::Spectator, nullptr) >= maxJoinedSpectators))
+        return denyPeer(host, peer, "full");
 
     std::string token = newResumeToken();
     peer.role = static_cast<std::int32_t>(match.role);
-    peer.name = peerNameFromAlias(message.body, peer.peerId);
+    peer.name = distinctPeerName(peerNameFromAlias(message.body, peer.peerId), namesInUse(host, peer));
     giveResumeToken(peer, token);
     peer.joined = 1;
     sendWelcome(peer);
@@ -150,12 +131,20 @@ void joinWithResume(LinkHost& host, LinkPeer& peer, const LinkMessage& message)
     std::string token = newResumeToken();
 
     const std::ptrdiff_t entry = findResumeEntry(host, offered, platform::clockMillis(host.clock));
+    LinkPeer* holder = entry >= 0 ? nullptr : findTokenHolder(host, peer, offered);
+    // A spectator comes back only while the spectators' places are not all taken.
+    const std::int32_t role = entry >= 0 ? host.resumeMap[static_cast<std::size_t>(entry)].role
+                              : holder != nullptr ? holder->role
+                                                  : -1;
+    if (role == static_cast<std::int32_t>(LinkRole::Spectator) &&
+        joinedInRole(host, LinkRole::Spectator, holder) >= maxJoinedSpectators)
+        return denyPeer(host, peer, "full");
     if (entry >= 0) {
         auto found = host.resumeMap.begin() + entry;
         takeIdentity(peer, *found);
         platform::wipeText(found->token);
         host.resumeMap.erase(found);
-    } else if (LinkPeer* holder = findTokenHolder(host, peer, offered)) {
+    } else if (holder != nullptr) {
         // The same computer on a new connection: the old one leaves quietly, with no event and
         // no identity kept, since the identity lives on here.
         takeIdentity(peer, *holder);

@@ -9,6 +9,7 @@
 #include "link/link_feed.h"
 #include "link/link_live_games.h"
 #include "link/link_mirror.h"
+#include "platform/clock.h"
 #include "platform/crypto/crypto_basics.h"
 
 namespace {
@@ -18,11 +19,18 @@ constexpr int receivesPerPass = 16;
 constexpr std::size_t receiveBytes = 16'384;
 constexpr std::size_t bufferedCipherLimit = 262'144;
 constexpr std::uint64_t joinLimitMs = 15'000;
+// A computer that means to join starts its TLS handshake at once; a connection that has said
+// nothing at all gets only this long.
+constexpr std::uint64_t silentLimitMs = 5'000;
 constexpr std::uint64_t silenceLimitMs = 45'000;
 constexpr std::uint64_t pingIntervalMs = 5'000;
 constexpr std::uint64_t resumeLifetimeMs = 600'000;
 constexpr std::size_t maxResumeEntries = 512;
 constexpr std::size_t historyLength = 8;
+// Passes shorter than this are the host's ordinary pace: only a host held up longer lets input
+// wait long enough to matter to a sender's bucket.
+constexpr std::uint64_t busyHostMs = 100;
+constexpr std::uint64_t pingTokenMask = (std::uint64_t{1} << 62) - 1; // a PONG carries at most 2^62
 
 // Time since an earlier tick; 0 when the clock reads an earlier time.
 std::uint64_t since(std::uint64_t now, std::uint64_t tick)
@@ -51,6 +59,7 @@ bool receiveInput(LinkPeer& peer)
         const platform::IoResult got = platform::receiveSome(peer.socket, buffer.data(), buffer.size());
         if (got.status == platform::IoStatus::Done) {
             peer.tls.cipherIn.append(buffer.data(), got.bytes);
+            if (got.bytes > 0) peer.heard = 1;
             continue;
         }
         if (got.status != platform::IoStatus::WouldBlock) return false;
@@ -63,10 +72,11 @@ bool receiveInput(LinkPeer& peer)
 void takeFrames(LinkHost& host, LinkPeer& peer)
 {
     std::string payload;
+    std::size_t offset = 0;
     while (peer.closing == 0 && host.stopRequested.load() == 0) {
-        const int taken = takeFrame(peer.tls.plainIn, payload);
+        const int taken = takeFrameAt(peer.tls.plainIn, offset, payload);
         if (taken == frameTooLong) peer.closing = 1;
-        if (taken != frameTaken) return;
+        if (taken != frameTaken) break;
         try {
             handlePeerMessage(host, peer, payload);
         } catch (const std::exception&) {
@@ -74,21 +84,29 @@ void takeFrames(LinkHost& host, LinkPeer& peer)
             peer.closing = 1;
         }
     }
+    peer.tls.plainIn.erase(0, offset);
 }
 
 void checkPeerTimers(LinkPeer& peer, std::uint64_t now)
 {
-    if (peer.joined == 0 && since(now, peer.connectTick) > joinLimitMs) peer.closing = 1;
+    if (peer.joined == 0 && since(now, peer.connectTick) > (peer.heard != 0 ? joinLimitMs : silentLimitMs))
+        peer.closing = 1;
     if (peer.joined != 0 && since(now, peer.lastReceiveTick) > silenceLimitMs) peer.closing = 1;
 }
 
+// A PING's token is random, so that it tells nothing of the host's clock and its echo cannot
+// be made up in advance; the host keeps the time it was sent. A peer whose token cannot be
+// drawn goes without a PING this time.
 void sendPings(LinkHost& host, std::uint64_t now)
 {
     if (since(now, host.lastPingTick) <= pingIntervalMs) return;
     host.lastPingTick = now;
     for (const std::unique_ptr<LinkPeer>& peer : host.peers) {
         if (peer->joined == 0 || peer->closing != 0) continue;
-        peer->pingToken = platform::clockMicros(host.clock);
+        std::uint64_t token = 0;
+        if (!platform::systemRandom(&token, sizeof token)) continue;
+        peer->pingToken = static_cast<std::int64_t>(token & pingTokenMask);
+        peer->pingSentMicros = platform::clockMicros(host.clock);
         sendFrame(*peer, "PING " + std::to_string(peer->pingToken));
         flushPeer(*peer);
     }
@@ -108,12 +126,54 @@ void forgetExpiredIdentities(LinkHost& host, std::uint64_t now)
     });
 }
 
-// A joined peer that leaves keeps its identity for a while, so that it can resume.
+void forgetIdentity(LinkHost& host, std::vector<ResumeEntry>::iterator entry)
+{
+    platform::wipeText(entry->token);
+    host.resumeMap.erase(entry);
+}
+
+// Which identities give way in a full table: spectators' first, then scorekeepers'; players'
+// never to others.
+int resumeRank(std::int32_t role)
+{
+    if (role == static_cast<std::int32_t>(LinkRole::Spectator)) return 0;
+    if (role == static_cast<std::int32_t>(LinkRole::Scorekeeper)) return 1;
+    return 2;
+}
+
+// Room for the leaver's identity in a full table: the oldest of the lowest rank goes when it
+// ranks below the leaver, or alike and is no player's. False: the leaver is not kept.
+bool makeResumeRoom(LinkHost& host, const LinkPeer& leaver)
+{
+    if (host.resumeMap.size() < maxResumeEntries) return true;
+    const auto victim = std::min_element(host.resumeMap.begin(), host.resumeMap.end(),
+                                         [](const ResumeEntry& x, const ResumeEntry& y) {
+                                             const int rx = resumeRank(x.role);
+                                             const int ry = resumeRank(y.role);
+                                             return rx != ry ? rx < ry : x.expiry < y.expiry;
+                                         });
+    const int rank = resumeRank(leaver.role);
+    const int victimRank = resumeRank(victim->role);
+    if (victimRank > rank || (victimRank == rank && rank == resumeRank(static_cast<std::int32_t>(LinkRole::Player))))
+        return false;
+    forgetIdentity(host, victim);
+    return true;
+}
+
+// A joined peer that leaves keeps its identity for a while, so that it can resume. A newer
+// identity from an address replaces its older ones in the same role: one computer coming and
+// going fills nothing.
 void rememberIdentity(LinkHost& host, const LinkPeer& peer, std::uint64_t now)
 {
-    if (peer.resumeToken.empty() || host.resumeMap.size() >= maxResumeEntries) return;
+    if (peer.resumeToken.empty()) return;
+    std::erase_if(host.resumeMap, [&peer](ResumeEntry& entry) {
+        if (entry.address != peer.address || entry.role != peer.role) return false;
+        platform::wipeText(entry.token);
+        return true;
+    });
+    if (!makeResumeRoom(host, peer)) return;
     host.resumeMap.push_back(ResumeEntry{toHex(peer.resumeToken), peer.peerId, peer.role, peer.assignedPlayer,
-                                         peer.watchedGame, peer.name, now + resumeLifetimeMs});
+                                         peer.watchedGame, peer.name, now + resumeLifetimeMs, peer.address});
 }
 
 void removeClosingPeers(LinkHost& host, std::uint64_t now)
@@ -178,8 +238,18 @@ void servePeerInput(LinkHost& host, LinkPeer& peer, bool hasInput)
     if (ended) peer.closing = 1;
 }
 
+std::uint64_t hostDelayMs(const LinkHost& host)
+{
+    if (!host.passRunning) return 0;
+    const std::uint64_t delay = since(platform::monotonicMillis(), host.passStartMs) + host.previousPassMs;
+    return delay >= busyHostMs ? delay : 0;
+}
+
 void runHostPass(LinkHost& host, const std::vector<std::uint8_t>& readable)
 {
+    host.previousPassMs = since(host.passEndMs, host.passStartMs);
+    host.passStartMs = platform::monotonicMillis();
+    host.passRunning = true;
     std::deque<std::string> commands;
     const std::int32_t publishedRevision = takeCommands(host, commands);
     for (const std::string& line : commands) runHostCommand(host, line);
@@ -209,6 +279,8 @@ void runHostPass(LinkHost& host, const std::vector<std::uint8_t>& readable)
     }
     forgetExpiredIdentities(host, now);
     removeClosingPeers(host, now);
+    host.passEndMs = platform::monotonicMillis();
+    host.passRunning = false;
 }
 
 void hostNetworkLoop(LinkHost& host)

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::size_t maxUnsentBytes = 2'097'152;
 constexpr std::size_t sendPieceBytes = 65'536;
 
 } // namespace
@@ -62,6 +61,21 @@ std::size_t joinedPeerCount(const LinkHost& host)
 {
     return static_cast<std::size_t>(
         std::count_if(host.peers.begin(), host.peers.end(), [](const auto& peer) { return peer->joined != 0; }));
+}
+
+std::size_t joinedFromAddress(const LinkHost& host, const std::string& address)
+{
+    return static_cast<std::size_t>(std::count_if(host.peers.begin(), host.peers.end(), [&address](const auto& peer) {
+        return peer->joined != 0 && peer->closing == 0 && peer->address == address;
+    }));
+}
+
+std::size_t joinedInRole(const LinkHost& host, LinkRole role, const LinkPeer* except)
+{
+    return static_cast<std::size_t>(std::count_if(host.peers.begin(), host.peers.end(), [role, except](const auto& peer) {
+        return peer.get() != except && peer->joined != 0 && peer->closing == 0 &&
+               peer->role == static_cast<std::int32_t>(role);
+    }));
 }
 
 LinkPeer* findJoinedPeer(LinkHost& host, std::int32_t peerId)

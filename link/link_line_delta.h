@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+// maxTourneyTextBytes: a text the tournament reader would refuse is neither sent nor assembled.
+#include "tournament/tourney_text.h"
+
 inline constexpr std::size_t maxDeltaLines = 400'000;
-inline constexpr std::size_t maxTourneyTextBytes = 8'388'608; // 8 MiB
 
 // The lines of the new text that differ from the old text's line at the same index (or that the
 // old text lacks): the new line count, then "index\tline" for each, every line ending in "\n".

@@ -23,14 +23,20 @@ constexpr std::int64_t resultsPerRevision = 16;
 constexpr std::int64_t microsPerMs = 1000;
 
 // Refills the sender's bucket for the time since its previous message and charges this one;
-// false once it has run dry.
-bool chargeBucket(LinkPeer& peer, std::uint64_t now)
+// false once it has run dry. A message that waited unread while the host was busy (delayMs) may
+// have been sent that much earlier: the refill runs only to the earliest time it can have been
+// sent, and the bucket may run that much refill below empty, so a backlog is never taken for a
+// burst, and the debt is gone once the time has passed.
+bool chargeBucket(LinkPeer& peer, std::uint64_t now, std::uint64_t delayMs)
 {
-    if (now > peer.lastMessageTick)
-        peer.tokens = std::min(bucketCapacity, peer.tokens + refillPerMs * static_cast<double>(now - peer.lastMessageTick));
-    peer.lastMessageTick = now;
+    const std::uint64_t earliest = std::max(peer.lastMessageTick, now > delayMs ? now - delayMs : 0);
+    if (earliest > peer.lastMessageTick)
+        peer.tokens =
+            std::min(bucketCapacity, peer.tokens + refillPerMs * static_cast<double>(earliest - peer.lastMessageTick));
+    peer.lastMessageTick = earliest;
     peer.tokens -= 1.0;
-    return peer.tokens >= 0.0;
+    const std::uint64_t waited = now > earliest ? now - earliest : 0;
+    return peer.tokens >= -refillPerMs * static_cast<double>(waited);
 }
 
 void answerPing(LinkHost&, LinkPeer& peer, const LinkMessage& message)
@@ -43,7 +49,7 @@ void acceptPong(LinkHost& host, LinkPeer& peer, const LinkMessage& message)
 {
     std::int64_t token = 0;
     if (!parseBoundedInt(message.fields[1], 0, maxPingToken, token) || token != peer.pingToken) return;
-    const std::int64_t elapsed = (platform::clockMicros(host.clock) - token) / microsPerMs;
+    const std::int64_t elapsed = (platform::clockMicros(host.clock) - peer.pingSentMicros) / microsPerMs;
     peer.rttMs = static_cast<std::int32_t>(std::clamp<std::int64_t>(elapsed, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
@@ -110,7 +116,7 @@ void handlePeerMessage(LinkHost& host, LinkPeer& peer, std::string_view payload)
 {
     const std::uint64_t now = platform::clockMillis(host.clock);
     LinkMessage message;
-    if (!chargeBucket(peer, now) || !parseMessage(payload, message)) {
+    if (!chargeBucket(peer, now, hostDelayMs(host)) || !parseMessage(payload, message)) {
         peer.closing = 1;
         return;
     }

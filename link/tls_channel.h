@@ -17,6 +17,9 @@
 inline constexpr std::size_t plainPauseBytes = 242'144;
 // More plaintext than this after a decrypt fails the channel.
 inline constexpr std::size_t plainLimitBytes = 262'144;
+// A connection whose other end leaves more than this of its encrypted output unsent is closed
+// rather than allowed to fill the memory of this side.
+inline constexpr std::size_t maxUnsentBytes = 2'097'152;
 
 // The settings of one side: the host's server side with its certificate, or a client.
 struct TlsCredentials {

@@ -1,9 +1,9 @@
 // TLS for Link on OpenSSL, over memory buffers only: the caller moves ciphertext between the
 // session and its socket, so the session never touches a socket.
 //  - TlsIdentity: an ECDSA P-256 key made in memory and a certificate it signs itself.
-//  - TlsConfig: the settings of one side (TLS 1.2 and 1.3 only, security level 2 or more;
-//    the server never renegotiates; no session resumption, so every handshake shows the
-//    certificate).
+//  - TlsConfig: the settings of one side (TLS 1.2 and 1.3 only, AEAD suites only, security
+//    level 2 or more; the server never renegotiates; no session resumption, so every handshake
+//    shows the certificate).
 //  - TlsSession: one connection's state.
 #pragma once
 

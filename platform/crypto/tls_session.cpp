@@ -6,6 +6,13 @@ namespace platform {
 
 namespace {
 
+// Authenticated encryption only: TLS 1.3's own suites, and in TLS 1.2 an ephemeral key exchange
+// with AES-GCM or ChaCha20-Poly1305; no CBC suite with its SHA-1 MAC, no static RSA exchange.
+constexpr const char* tls12Ciphers = "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+                                     "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-AES128-GCM-SHA256:"
+                                     "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
+constexpr const char* tls13Suites = "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256";
+
 // Counts completed handshakes and notes a refused renegotiation, so the owner can pin the
 // certificate of every handshake and fail a server whose client tries to renegotiate.
 void watchHandshakes(const SSL* ssl, int where, int value)
@@ -49,7 +56,9 @@ SSL_CTX* newTlsContext(bool isServer)
     SSL_CTX* context = SSL_CTX_new(isServer ? TLS_server_method() : TLS_client_method());
     if (context == nullptr) return nullptr;
     const bool ok = SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) == 1 &&
-                    SSL_CTX_set_max_proto_version(context, TLS1_3_VERSION) == 1;
+                    SSL_CTX_set_max_proto_version(context, TLS1_3_VERSION) == 1 &&
+                    SSL_CTX_set_cipher_list(context, tls12Ciphers) == 1 &&
+                    SSL_CTX_set_ciphersuites(context, tls13Suites) == 1;
     if (!ok) {
         SSL_CTX_free(context);
         return nullptr;

@@ -33,6 +33,17 @@ TlsConfigPtr makeTestPeerConfig(bool isServer, const TlsIdentity* identity, TlsT
     return config;
 }
 
+bool setTestPeerCiphers(TlsConfig& config, const char* tls12Ciphers)
+{
+    return SSL_CTX_set_cipher_list(config.context, tls12Ciphers) == 1;
+}
+
+std::string testPeerCipher(const TlsSession& session)
+{
+    const SSL_CIPHER* cipher = SSL_get_current_cipher(session.ssl);
+    return cipher == nullptr ? std::string() : SSL_CIPHER_get_name(cipher);
+}
+
 bool tlsStartRenegotiation(TlsSession& session, const TlsIdentity* newIdentity)
 {
     if (newIdentity != nullptr && (SSL_use_certificate(session.ssl, newIdentity->certificate) != 1 ||

@@ -1,6 +1,7 @@
 // Datagrams heard on the discovery port: the first byte picks the sender (private, public,
 // IPv6), the rest is the datagram. A listed host always comes from a private sender with a
-// well-formed beacon, is listed once, and the list never grows past eight.
+// well-formed beacon, is listed once under its port in plain decimal (however the beacon wrote
+// it), and the list never grows past eight.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Beacon beacon;
     const bool wellFormed = readBeacon(datagram, beacon);
     if (wellFormed) {
-        if (beacon.identifier.size() != 8) std::abort();
+        if (beacon.identifier.size() != 8 || beacon.port < 47100 || beacon.port > 47109) std::abort();
         Beacon again;
-        if (!readBeacon(makeBeaconText(beacon.identifier, std::stoi(beacon.portField)), again) ||
-            again.identifier != beacon.identifier)
+        if (!readBeacon(makeBeaconText(beacon.identifier, beacon.port), again) || again.identifier != beacon.identifier ||
+            again.port != beacon.port)
             std::abort();
     }
     const std::size_t before = discovery.foundHosts.size();
@@ -53,8 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (added) {
         const DiscoveredHost& host = discovery.foundHosts.back();
-        if (host.address != addressText(sender) + ":" + beacon.portField) std::abort();
+        if (host.address != addressText(sender) + ":" + std::to_string(beacon.port)) std::abort();
         if (noteBeacon(discovery, sender, datagram)) std::abort(); // listed once
+        // Also when the port comes again with leading zeros.
+        if (noteBeacon(discovery, sender, "TL10 " + beacon.identifier + " 0" + std::to_string(beacon.port)))
+            std::abort();
     }
     if (discovery.foundHosts.size() == maxFoundHosts) discovery.foundHosts.clear();
     return 0;

@@ -10,24 +10,13 @@
 #include "link/link_client.h"
 #include "link/link_events.h"
 #include "link/link_framing.h"
+#include "tests/support/link_client_rounds.h"
 
 namespace {
 
 void checkClient(LinkClient& client, const ClientConnection& connection)
 {
-    const std::int32_t role = client.role.load();
-    const std::int32_t peerId = client.peerId.load();
-    if (role < -1 || role > 2 || peerId < 0 || peerId > (1 << 30) || client.rttMs.load() < -1) std::abort();
-    if (!client.resumeToken.empty() && client.resumeToken.size() != 32) std::abort();
-    if (client.denied.load() != 0 && (!client.resumeToken.empty() || !connection.tls.failed)) std::abort();
-    for (const LinkEvent& event : takeLinkEvents()) {
-        if (event.kind == LinkEventKind::ClientLine) {
-            LinkMessage message;
-            if (!connection.welcomed || !parseMessage(event.text, message)) std::abort();
-        } else if (event.kind != LinkEventKind::ClientState || event.a != static_cast<int>(ClientState::Connected)) {
-            std::abort();
-        }
-    }
+    if (!clientFieldsHold(client, connection) || !clientEventsHold(connection)) std::abort();
 }
 
 } // namespace

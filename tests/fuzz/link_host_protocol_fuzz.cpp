@@ -5,8 +5,8 @@
 // another joined peer. The peer plays side 0 of a running checkers game 3 of the tournament
 // (players 4 and 5) against the other joined peer, and the host holds a published tournament
 // text. Whatever comes, the host stays within its limits, sends only messages of its own
-// catalogue, ends every refusal with the connection, keeps names clean, and the game only ever
-// grows by legal moves.
+// catalogue, ends every refusal with the connection, keeps names clean and unlike the other
+// computers' names, and the game only ever grows by legal moves.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include "link/link_events.h"
 #include "link/link_host_thread.h"
 #include "link/link_live_games.h"
+#include "link/peer_names.h"
 #include "platform/monotonic_clock.h"
 #include "tests/support/link_channels.h"
 
@@ -83,9 +84,11 @@ bool isHostVerb(const std::string& verb)
     return false;
 }
 
+// Controls, direction overrides and isolates, and characters that draw nothing.
 bool isDroppedFromNames(char16_t u)
 {
-    return u < 0x20 || u == 0x7F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    return u < 0x20 || u == 0x7F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x206F) || u == 0x00AD ||
+           u == 0x200B || u == 0x200E || u == 0x200F || u == 0xFEFF;
 }
 
 void checkPeer(const LinkPeer& peer)
@@ -148,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     takeLinkEvents();
     host.addressMap.clear();
-    host.resumeMap.assign(1, ResumeEntry{scene.keptToken, 900, 1, 5, 3, u"kept", 2'000'000'000});
+    host.resumeMap.assign(1, ResumeEntry{scene.keptToken, 900, 1, 5, 3, u"kept", 2'000'000'000, "127.0.0.9"});
     host.liveGames.clear();
     host.liveGames.emplace(gameId, scene.game);
     host.changedGames.clear();
@@ -196,6 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         handlePeerMessage(host, peer, payload);
         checkPeer(peer);
         start = end + 1;
+    }
+    // A newcomer's name never looks like the joined holder's or the identity kept for another.
+    if (peer.joined != 0 && peer.peerId == 7) {
+        for (const char16_t* other : {u"holder", u"kept"}) {
+            if (nameLookalikeKey(peer.name) == nameLookalikeKey(other)) std::abort();
+        }
     }
     checkReplies(scene, peer);
     checkEvents(peer);

@@ -96,7 +96,7 @@ std::string tool()
     return std::string(TOVRIN_TOOLS_DIR) + "/link-discover";
 }
 
-TEST(LanDiscoveryAcrossComputers, ListsPrivateBeaconsAndDropsPublicAndOverLongOnes)
+TEST(LanDiscoveryAcrossComputers, ListsPrivateBeaconsAndSkipsPublicAndOverLongOnes)
 {
     if (!platform::isSuperUser()) GTEST_SKIP() << "making network namespaces needs root";
     const fs::path ip = findIp();
@@ -124,6 +124,11 @@ TEST(LanDiscoveryAcrossComputers, ListsPrivateBeaconsAndDropsPublicAndOverLongOn
     // The same public beacon to a plain socket first: it does reach this computer.
     run(net.inSender(tool() + " send " + foreign + " --from " + publicSender + " --port " + std::to_string(controlPort)));
     run(net.inSender(tool() + " send " + foreign + " --from " + publicSender));
+    // A trickle of junk from the public address, over-long and empty, ahead of the real beacons.
+    for (int i = 0; i < 10; ++i) {
+        const std::string junk = i % 2 == 0 ? "'" + std::string(100, 'j') + "'" : "''";
+        run(net.inSender(tool() + " send " + junk + " --from " + publicSender));
+    }
     // A beacon padded past the buffer, which cut to the buffer's size would read as valid.
     const std::string padded = "'TL10 00c0ffee 47101" + std::string(60 - 19, ' ') + "'";
     run(net.inSender(tool() + " send " + padded + " --from " + privateSender));
@@ -134,6 +139,10 @@ TEST(LanDiscoveryAcrossComputers, ListsPrivateBeaconsAndDropsPublicAndOverLongOn
     fs::remove(announced);
     Beacon beacon;
     ASSERT_TRUE(readBeacon(beaconLine.substr(0, beaconLine.find('\n')), beacon)) << beaconLine;
+
+    // Everything is waiting now: the first poll already gets past the junk to the beacon.
+    pollDiscovery(discovery, static_cast<std::int64_t>(tickCount()), true);
+    EXPECT_EQ(discovery.foundHosts.size(), 1u) << "the beacon behind the junk is heard at the first poll";
 
     char buffer[64];
     platform::DatagramResult controlGot;

@@ -39,38 +39,38 @@ TEST(LanBeacon, ReadsOnlyWellFormedBeacons)
         std::string datagram;
         bool accepted;
         std::string identifier;
-        std::string port;
+        std::int32_t port;
     };
     const Case cases[] = {
-        {"TL10 0123abcd 47100", true, "0123abcd", "47100"},
-        {"TL10 ffffffff 47109", true, "ffffffff", "47109"},
-        {"TL10  0123abcd   47105", true, "0123abcd", "47105"}, // runs of blanks are one separator
-        {"  TL10 0123abcd 47105  ", true, "0123abcd", "47105"},
-        {"TL10 0123abcd 047105", true, "0123abcd", "047105"},  // strict decimal allows leading zeros
-        {"TL10 0123abcd 47099", false, "", ""},
-        {"TL10 0123abcd 47110", false, "", ""},
-        {"TL10 0123abcd -47100", false, "", ""},
-        {"TL10 0123abcd +47100", false, "", ""},
-        {"TL10 0123ABCD 47100", false, "", ""}, // upper-case hex
-        {"TL10 0123abc 47100", false, "", ""},
-        {"TL10 0123abcde 47100", false, "", ""},
-        {"TL10 0123abcg 47100", false, "", ""},
-        {"TL10 0123abcd 47100 x", false, "", ""},
-        {"TL10 0123abcd", false, "", ""},
-        {"TL11 0123abcd 47100", false, "", ""},
-        {"tl10 0123abcd 47100", false, "", ""},
-        {"TL10\t0123abcd 47100", false, "", ""},
-        {"TL10 0123abcd 47100\n", false, "", ""},
-        {std::string("TL10 0123\0bcd 47100", 19), false, "", ""},
-        {"", false, "", ""},
-        {"   ", false, "", ""},
+        {"TL10 0123abcd 47100", true, "0123abcd", 47100},
+        {"TL10 ffffffff 47109", true, "ffffffff", 47109},
+        {"TL10  0123abcd   47105", true, "0123abcd", 47105}, // runs of blanks are one separator
+        {"  TL10 0123abcd 47105  ", true, "0123abcd", 47105},
+        {"TL10 0123abcd 047105", true, "0123abcd", 47105}, // strict decimal allows leading zeros
+        {"TL10 0123abcd 47099", false, "", 0},
+        {"TL10 0123abcd 47110", false, "", 0},
+        {"TL10 0123abcd -47100", false, "", 0},
+        {"TL10 0123abcd +47100", false, "", 0},
+        {"TL10 0123ABCD 47100", false, "", 0}, // upper-case hex
+        {"TL10 0123abc 47100", false, "", 0},
+        {"TL10 0123abcde 47100", false, "", 0},
+        {"TL10 0123abcg 47100", false, "", 0},
+        {"TL10 0123abcd 47100 x", false, "", 0},
+        {"TL10 0123abcd", false, "", 0},
+        {"TL11 0123abcd 47100", false, "", 0},
+        {"tl10 0123abcd 47100", false, "", 0},
+        {"TL10\t0123abcd 47100", false, "", 0},
+        {"TL10 0123abcd 47100\n", false, "", 0},
+        {std::string("TL10 0123\0bcd 47100", 19), false, "", 0},
+        {"", false, "", 0},
+        {"   ", false, "", 0},
     };
     for (const Case& c : cases) {
         Beacon beacon;
         EXPECT_EQ(readBeacon(c.datagram, beacon), c.accepted) << "[" << c.datagram << "]";
         if (c.accepted) {
             EXPECT_EQ(beacon.identifier, c.identifier);
-            EXPECT_EQ(beacon.portField, c.port);
+            EXPECT_EQ(beacon.port, c.port);
         }
     }
     Beacon beacon;
@@ -89,8 +89,11 @@ TEST(LanBeacon, ListsPrivateSendersOncePerAddressAndPortAndAtMostEight)
     EXPECT_TRUE(discovery.foundHosts.empty());
 
     EXPECT_TRUE(noteBeacon(discovery, ipv4(192, 168, 1, 5), "TL10 0123abcd 47100"));
-    // The same computer and port under a new identifier (it announced again): one entry.
+    // The same computer and port under a new identifier (it announced again), or with the port
+    // written with leading zeros: one entry.
     EXPECT_FALSE(noteBeacon(discovery, ipv4(192, 168, 1, 5), "TL10 99999999 47100"));
+    EXPECT_FALSE(noteBeacon(discovery, ipv4(192, 168, 1, 5), "TL10 0123abcd 047100"));
+    EXPECT_FALSE(noteBeacon(discovery, ipv4(192, 168, 1, 5), "TL10 0123abcd 0000047100"));
     // The same identifier from another address, and the same address on another port: new hosts.
     EXPECT_TRUE(noteBeacon(discovery, ipv4(10, 0, 0, 7), "TL10 0123abcd 47100"));
     EXPECT_TRUE(noteBeacon(discovery, ipv4(192, 168, 1, 5), "TL10 0123abcd 47101"));
@@ -146,36 +149,25 @@ protected:
     std::uint16_t port = 0;
 };
 
-TEST_F(LanListening, AnOverLongDatagramIsDroppedAndEndsThatPollsReading)
+TEST_F(LanListening, JunkIsSkippedAndOnePollReadsEverythingWaiting)
 {
     const Sender first(1);
     const Sender second(2);
     first.send("TL10 0000aaaa 47100", port);
-    // A beacon padded with blanks to the buffer's size still fits; one byte more does not.
+    // A beacon padded with blanks to the buffer's size still fits; one byte more does not, and
+    // is skipped like the empty datagram and the junk after it.
     first.send("TL10 0000bbbb 47101" + std::string(beaconBufferBytes - 19, ' '), port);
     first.send("TL10 0000cccc 47102" + std::string(beaconBufferBytes - 18, ' '), port);
+    first.send("", port);
+    for (int i = 0; i < 40; ++i) first.send(i % 2 == 0 ? std::string(200, 'x') : "TL10 zz 1", port);
     second.send("TL10 0000dddd 47103", port);
+    second.send("TL10 0000dddd 047103", port);
 
     EXPECT_TRUE(pollDiscovery(discovery, start + 100, true));
-    EXPECT_EQ(listed(discovery), (std::vector<std::string>{"127.0.0.1:47100 Tovrin 0000aaaa",
-                                                            "127.0.0.1:47101 Tovrin 0000bbbb"}));
-    EXPECT_TRUE(pollDiscovery(discovery, start + 200, true));
     EXPECT_EQ(listed(discovery), (std::vector<std::string>{"127.0.0.1:47100 Tovrin 0000aaaa",
                                                             "127.0.0.1:47101 Tovrin 0000bbbb",
                                                             "127.0.0.2:47103 Tovrin 0000dddd"}));
-    EXPECT_FALSE(pollDiscovery(discovery, start + 300, true));
-}
-
-TEST_F(LanListening, ReadsAtMostEightDatagramsAPoll)
-{
-    const Sender first(1);
-    const Sender second(2);
-    for (int i = 0; i < datagramsPerPoll + 1; ++i) first.send("TL10 0000aaaa 47100", port);
-    second.send("TL10 0000bbbb 47100", port);
-    EXPECT_TRUE(pollDiscovery(discovery, start + 100, true));
-    EXPECT_EQ(discovery.foundHosts.size(), 1u);
-    EXPECT_TRUE(pollDiscovery(discovery, start + 200, true));
-    EXPECT_EQ(discovery.foundHosts.size(), 2u);
+    EXPECT_FALSE(pollDiscovery(discovery, start + 200, true));
 }
 
 TEST_F(LanListening, TheWindowClosesOnTimeKeepsItsListAndANewOneStartsEmpty)
@@ -208,7 +200,7 @@ TEST_F(LanListening, AnnouncingSendsTheBeaconAtOnceThenEveryIntervalUntilStopped
     const std::string text = discovery.beaconText;
     Beacon beacon;
     ASSERT_TRUE(readBeacon(text, beacon)) << text;
-    EXPECT_EQ(beacon.portField, "47105");
+    EXPECT_EQ(beacon.port, 47105);
     EXPECT_TRUE(startAnnouncing(discovery, 47106, false)); // already on: the beacon stays
     EXPECT_EQ(discovery.beaconText, text);
 

@@ -10,6 +10,7 @@
 #include "link/link_codecs.h"
 #include "link/link_host_thread.h"
 #include "tests/support/link_client_fixture.h"
+#include "tests/support/link_client_rounds.h"
 #include "tests/support/link_load.h"
 
 namespace {
@@ -41,7 +42,10 @@ using LinkClientHostTest = LinkClientTest;
 TEST_F(LinkClientHostTest, JoinsInEachRoleWithTheCodeAsOneFieldAndItsAlias)
 {
     const LinkRole roles[] = {LinkRole::Player, LinkRole::Spectator, LinkRole::Scorekeeper};
+    // Names of their own: one that left keeps its name for a while, and a newcomer is told apart.
+    const char16_t* aliases[] = {u"Ann", u"Bea", u"Cy"};
     for (LinkRole role : roles) {
+        client->alias = aliases[static_cast<int>(role)];
         aim(code(role), port());
         // Typed with blanks between the groups: HELLO still carries the code as one field.
         client->invitationCodeText = code(role).substr(0, 12) + " " + code(role).substr(12, 30) + "  " + code(role).substr(42);
@@ -54,7 +58,7 @@ TEST_F(LinkClientHostTest, JoinsInEachRoleWithTheCodeAsOneFieldAndItsAlias)
         EXPECT_EQ(clientTlsVersion(*client), u"TLS 1.3");
         const PeerInfo* listed = listedPeer(client->peerId.load());
         ASSERT_NE(listed, nullptr);
-        EXPECT_EQ(listed->name, u"Ann");
+        EXPECT_EQ(listed->name, aliases[static_cast<int>(role)]);
         EXPECT_EQ(listed->role, role);
         stopClient(*client);
         EXPECT_EQ(clientState(*client), ClientState::Idle);
@@ -113,7 +117,7 @@ TEST_F(LinkClientHostTest, KickedPlayerIsRemovedAndStaysOut)
 
 TEST_F(LinkClientHostTest, FullHostRefuses)
 {
-    const LoadSettings settings = sameCodeSettings(port(), pin(), code(LinkRole::Spectator), maxJoinedPeers);
+    const LoadSettings settings = sameCodeSettings(port(), pin(), code(LinkRole::Player), maxJoinedPeers);
     LoadRun run;
     joinLoadPeers(run, settings, clientCredentials);
     ASSERT_EQ(run.joined, maxJoinedPeers);
@@ -450,6 +454,36 @@ TEST_F(LinkClientWireTest, SilentHostIsLeftAfterThirtySeconds)
     ASSERT_TRUE(again.has_value());
     ASSERT_TRUE(driveHandshake(*again));
     EXPECT_EQ(nextPayload(*again), "RESUME 1 " + std::string(32, 'c'));
+}
+
+} // namespace
+
+namespace {
+
+// A host that sends PING after PING and never reads: the client's answers wait unsent, and past
+// 2 MiB of them the client ends the connection rather than grow. One connection's rounds, driven
+// in memory with the real TLS channel.
+TEST(LinkClientRoundTest, AHostThatNeverReadsIsLeftPastTwoMebibytesOfAnswers)
+{
+    ChannelPair pair;
+    LinkClient client;
+    ClientConnection connection;
+    ASSERT_TRUE(openClientRounds(pair, client, connection));
+    ASSERT_TRUE(tlsEncrypt(pair.server, framePayload("WELCOME 0 7 " + std::string(32, 'a'))));
+
+    std::size_t mostUnsent = 0;
+    for (int round = 0; round < 400 && !connection.tls.failed; ++round) {
+        for (int i = 0; i < 2000; ++i) tlsEncrypt(pair.server, framePayload("PING " + std::to_string(i)));
+        shuttle(pair.server, connection.tls);
+        runClientRound(client, connection, false);
+        mostUnsent = std::max(mostUnsent, connection.tls.cipherOut.size());
+    }
+    EXPECT_TRUE(connection.welcomed);
+    EXPECT_TRUE(connection.tls.failed);
+    EXPECT_GT(mostUnsent, maxUnsentBytes);
+    EXPECT_LT(mostUnsent, maxUnsentBytes + 256);
+    closeClientRounds(pair, connection);
+    takeLinkEvents();
 }
 
 } // namespace

@@ -108,6 +108,28 @@ TEST(LinkFraming, FrameLengthLimits)
     EXPECT_EQ(takeFrame(buffer, payload), frameIncomplete);
 }
 
+// A reader of many frames moves an offset along the buffer and leaves the buffer as it is.
+TEST(LinkFraming, FramesAreTakenInTurnFromAnOffset)
+{
+    const std::string buffer = framePayload("PING 1") + framePayload("") + framePayload("NOTE x") + lengthPrefix(65537);
+    std::size_t offset = 0;
+    std::string payload;
+    std::vector<std::string> taken;
+    int result = frameTaken;
+    while ((result = takeFrameAt(buffer, offset, payload)) == frameTaken) taken.push_back(payload);
+    EXPECT_EQ(taken, (std::vector<std::string>{"PING 1", "", "NOTE x"}));
+    EXPECT_EQ(result, frameTooLong);
+    EXPECT_EQ(offset, buffer.size() - 4);
+    // An incomplete frame leaves the offset where it is; so does an offset past the end.
+    const std::string partial = framePayload("abc").substr(0, 6);
+    offset = 0;
+    EXPECT_EQ(takeFrameAt(partial, offset, payload), frameIncomplete);
+    EXPECT_EQ(offset, 0u);
+    offset = 99;
+    EXPECT_EQ(takeFrameAt(partial, offset, payload), frameIncomplete);
+    EXPECT_EQ(offset, 99u);
+}
+
 // A printable header of exactly this length in fields of 99 letters.
 std::string headerOfLength(std::size_t length)
 {

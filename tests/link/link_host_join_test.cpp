@@ -9,6 +9,7 @@
 #include "core/text_util.h"
 #include "link/link_codecs.h"
 #include "link/link_host_thread.h"
+#include "link/peer_names.h"
 #include "tests/support/link_host_fixture.h"
 
 namespace {
@@ -18,9 +19,10 @@ using LinkHostJoinTest = LinkHostTest;
 TEST_F(LinkHostJoinTest, EachRoleJoinsWithItsOwnCode)
 {
     const LinkRole roles[] = {LinkRole::Player, LinkRole::Spectator, LinkRole::Scorekeeper};
+    const char16_t* names[] = {u"Ann", u"Bea", u"Cy"};
     std::vector<JoinedPeer> joined;
     for (LinkRole role : roles) {
-        joined.push_back(join(role, "Ann"));
+        joined.push_back(join(role, toUtf8(names[joined.size()])));
         const JoinedPeer& peer = joined.back();
         EXPECT_EQ(peer.role, static_cast<int>(role));
         EXPECT_EQ(peer.token.size(), 32u);
@@ -28,7 +30,7 @@ TEST_F(LinkHostJoinTest, EachRoleJoinsWithItsOwnCode)
         const PeerInfo* listed = listedPeer(peer.peerId);
         ASSERT_NE(listed, nullptr);
         EXPECT_EQ(listed->role, role);
-        EXPECT_EQ(listed->name, u"Ann");
+        EXPECT_EQ(listed->name, names[joined.size() - 1]);
         EXPECT_EQ(listed->assignedPlayer, -1);
         EXPECT_EQ(listed->rttMs, -1);
         EXPECT_EQ(listed->tlsVersion, u"TLS 1.3");
@@ -43,7 +45,7 @@ TEST_F(LinkHostJoinTest, EachRoleJoinsWithItsOwnCode)
         EXPECT_EQ(events[2 * i].kind, LinkEventKind::PeerJoined);
         EXPECT_EQ(events[2 * i].a, joined[i].peerId);
         EXPECT_EQ(events[2 * i].b, static_cast<int>(roles[i]));
-        EXPECT_EQ(events[2 * i].text, "Ann");
+        EXPECT_EQ(events[2 * i].text, toUtf8(names[i]));
         EXPECT_EQ(events[2 * i + 1].kind, LinkEventKind::PeerListChanged);
     }
     std::lock_guard hold(postedMessagesLock);
@@ -119,8 +121,8 @@ TEST_F(LinkHostJoinTest, CodesExpireAfterTwelveHoursAndNewCodesReplaceThem)
     EXPECT_EQ(readUntilClosed(old), std::vector<std::string>{"DENY code"});
 }
 
-// The alias a joining computer sends becomes its name: no control or direction characters,
-// whole characters only, 24 UTF-16 units at most, never empty.
+// The alias a joining computer sends becomes its name: no control, direction or other invisible
+// characters, whole characters only, 24 UTF-16 units at most, never empty.
 TEST(PeerNameTest, AliasesBecomeSafeShortNames)
 {
     const std::string controls(156, '\x01');
@@ -146,8 +148,73 @@ TEST(PeerNameTest, AliasesBecomeSafeShortNames)
         // Broken UTF-8 of the sender's own is shown as such.
         {"x\xC3", u"x\uFFFD"},
         {std::string(200, ' '), u"#7"},
+        // Invisible formatting goes: zero-width space, soft hyphen, word joiner, marks of
+        // direction, a byte-order mark, a Hangul filler, tag characters.
+        {"B\xE2\x80\x8Bo\xC2\xAD" "b\xE2\x81\xA0", u"Bob"},
+        {"\xE2\x80\x8E\xE2\x80\x8FZoe\xEF\xBB\xBF", u"Zoe"},
+        {"\xE3\x85\xA4", u"#7"},
+        {"Al\xF3\xA0\x80\x81i", u"Ali"},
+        // Joiners stay where they join (an emoji sequence) and go where they join nothing.
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", u"\U0001F469\u200D\U0001F4BB"},
+        {"\xE2\x80\x8D" "Ann\xE2\x80\x8C", u"Ann"},
+        {"A \xE2\x80\x8D B", u"A  B"},
+        // Marks that draw on a letter stay: the name is what its owner wrote.
+        {"Rene\xCC\x81", u"Rene\u0301"},
     };
     for (const Case& c : cases) EXPECT_EQ(peerNameFromAlias(c.alias, 7), c.name) << c.alias;
+}
+
+// Names that look alike have one key; names that look different do not.
+TEST(PeerNameTest, LookAlikeNamesShareAKey)
+{
+    struct Case {
+        std::u16string a;
+        std::u16string b;
+        bool alike;
+    };
+    const Case cases[] = {
+        {u"Alice", u"\u0410lice", true},       // Cyrillic A
+        {u"Bob", u"B\u043Eb", true},           // Cyrillic o
+        {u"Ren\u00E9", u"Rene\u0301", true},   // the accent as one character or as a mark
+        {u"Ren\u00E9", u"Rene", true},
+        {u"Emily", u"Em\u0131ly", true},       // dotless i
+        {u"Bill", u"BiII", true},               // I as l
+        {u"Ann", u"\uFF21nn", true},           // full-width
+        {u"Ann Lee", u"Ann\u00A0 Lee", true},  // runs of blanks
+        {u"Zo\u00EB", u"Zo\u00EB\uFE0F", true}, // a variation selector
+        {u"Ann", u"ann", false},
+        {u"Ann", u"Anne", false},
+        {u"\u5C71\u7530", u"\u5C71\u672C", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nameLookalikeKey(c.a) == nameLookalikeKey(c.b), c.alike) << toUtf8(c.a) << " / " << toUtf8(c.b);
+    }
+    // A look-alike gets the first number that tells it apart, cut to fit 24 units.
+    EXPECT_EQ(distinctPeerName(u"Ann", {u"Bob"}), u"Ann");
+    EXPECT_EQ(distinctPeerName(u"Ann", {u"\u0410nn"}), u"Ann 2");
+    EXPECT_EQ(distinctPeerName(u"Ann", {u"Ann", u"Ann 2", u"\u0410nn 3"}), u"Ann 4");
+    const std::u16string full(24, u'x');
+    EXPECT_EQ(distinctPeerName(full, {full}), std::u16string(22, u'x') + u" 2");
+    EXPECT_EQ(distinctPeerName(u"#7", {u"#7"}), u"#7 2");
+}
+
+// Two computers never show names that look the same: the later one carries a number, also
+// against a computer that left and may come back.
+TEST_F(LinkHostJoinTest, LookAlikeNamesAreToldApart)
+{
+    JoinedPeer first = join(LinkRole::Player, "Alice", "127.0.0.2");
+    JoinedPeer second = join(LinkRole::Spectator, "\xD0\x90lice", "127.0.0.3"); // Cyrillic A
+    JoinedPeer third = join(LinkRole::Player, "Al\xE2\x80\x8Bice", "127.0.0.4"); // a zero-width space
+    JoinedPeer other = join(LinkRole::Player, "Bob", "127.0.0.5");
+    EXPECT_EQ(listedPeer(first.peerId)->name, u"Alice");
+    EXPECT_EQ(listedPeer(second.peerId)->name, u"\u0410lice 2");
+    EXPECT_EQ(listedPeer(third.peerId)->name, u"Alice 3");
+    EXPECT_EQ(listedPeer(other.peerId)->name, u"Bob");
+
+    platform::closeSocket(other.peer.socket);
+    EXPECT_EQ(awaitLeaving(), other.peerId);
+    JoinedPeer lookalike = join(LinkRole::Player, "B\xD0\xBE""b", "127.0.0.6"); // Cyrillic o
+    EXPECT_EQ(listedPeer(lookalike.peerId)->name, u"B\u043Eb 2");
 }
 
 TEST_F(LinkHostJoinTest, ResumeWithinTenMinutesRestoresTheIdentity)

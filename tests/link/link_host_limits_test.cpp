@@ -105,18 +105,35 @@ TEST(LinkHostAdmitTest, AddressesAndCountsDecideAtAccept)
     host.peers.back()->joined = 1;
     EXPECT_TRUE(admitConnection(host, numericAddress("10.0.0.10"), now));
 
-    // 160 connections at the most, whatever their addresses.
-    while (host.peers.size() < maxConnections) host.peers.push_back(std::make_unique<LinkPeer>());
-    EXPECT_FALSE(admitConnection(host, numericAddress("10.0.0.12"), now));
-    host.peers.pop_back();
+    // 160 connections at the most, whatever their addresses: the oldest that has not joined
+    // makes room for a newcomer; with all of them joined, the newcomer is refused.
+    host.peers.clear();
+    for (std::size_t i = 0; i < maxConnections; ++i) {
+        host.peers.push_back(std::make_unique<LinkPeer>());
+        host.peers.back()->connectTick = now - 1000 + i;
+    }
+    host.peers[9]->connectTick = now - 2000;
     EXPECT_TRUE(admitConnection(host, numericAddress("10.0.0.12"), now));
+    for (std::size_t i = 0; i < maxConnections; ++i) EXPECT_EQ(host.peers[i]->closing, i == 9 ? 1 : 0) << i;
+    host.peers[9]->closing = 0;
+    for (const std::unique_ptr<LinkPeer>& peer : host.peers) peer->joined = 1;
+    EXPECT_FALSE(admitConnection(host, numericAddress("10.0.0.12"), now));
     host.peers.clear();
 
-    // 1024 addresses remembered: a new one is refused, a known one still comes in.
+    // 1024 addresses remembered: a new one comes in all the same, the oldest records of
+    // addresses with no connection giving way; a recent one keeps its refusals.
+    host.addressMap.clear();
     for (int i = 0; host.addressMap.size() < 1024; ++i)
-        EXPECT_TRUE(admitConnection(host, numericAddress("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250)), now));
-    EXPECT_FALSE(admitConnection(host, numericAddress("10.2.0.1"), now));
-    EXPECT_TRUE(admitConnection(host, numericAddress("10.1.0.0"), now));
+        EXPECT_TRUE(admitConnection(host, numericAddress("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250)),
+                                    now + static_cast<std::uint64_t>(i)));
+    for (int i = 0; i < 8; ++i) countRefusal(host, "10.1.4.23", now + 1023); // the newest: barred
+    host.peers.push_back(std::make_unique<LinkPeer>());
+    host.peers.back()->address = "10.1.0.0"; // the oldest, still connected
+    EXPECT_TRUE(admitConnection(host, numericAddress("10.2.0.1"), now + 2000));
+    EXPECT_LE(host.addressMap.size(), 1024u);
+    EXPECT_EQ(host.addressMap.count("10.1.0.0"), 1u);
+    EXPECT_EQ(host.addressMap.count("10.1.0.1"), 0u);
+    EXPECT_FALSE(admitConnection(host, numericAddress("10.1.4.23"), now + 2000));
 }
 
 TEST_F(LinkHostLimitsTest, NinthWaitingConnectionFromOneAddressIsClosed)

@@ -52,14 +52,14 @@ TEST_F(LinkHostLoadTest, FullHostAnswersEveryPingWhileOnePeerStopsReading)
     EXPECT_EQ(connectedPeers(*host).size(), fullHost + 1);
 
     // 160 connections at the most: with 153 joined, seven more may wait to join; the next one,
-    // from an address of its own, is closed at once.
+    // from an address of its own, takes the place of the oldest one waiting.
     std::vector<TestPeer> waiting;
     for (std::size_t i = 0; i < 7; ++i) waiting.push_back(connectTls(peerSourceAddress(fullHost + 3 + i)));
     for (const TestPeer& peer : waiting) EXPECT_TRUE(peer.tls.established);
-    TestPeer refused;
-    ASSERT_TRUE(connectPeer(refused, "127.0.0.1", port(), peerSourceAddress(fullHost + 10)));
-    EXPECT_FALSE(handshakePeer(refused, clientCredentials, pin()));
-    EXPECT_TRUE(refused.ended);
+    TestPeer next = connectTls(peerSourceAddress(fullHost + 10));
+    EXPECT_TRUE(next.tls.established);
+    EXPECT_TRUE(readUntilClosed(waiting.front()).empty());
+    EXPECT_TRUE(waiting.front().ended);
     EXPECT_EQ(messageField(ask(newcomer.peer, "PING 1"), 0), "PONG");
 }
 

@@ -43,11 +43,24 @@ TEST(LineDeltaTest, MalformedDeltasFailToApply)
     // Empty entries are skipped; the largest count stands.
     EXPECT_TRUE(applyLineDelta("a", "400000\n\n0\tb\n", out));
     EXPECT_EQ(out.size(), 1u + 399'999u);
-    // A result beyond 8 MiB fails; up to it succeeds.
+    // A result beyond what the tournament reader takes fails; up to it succeeds.
     const std::string big(maxTourneyTextBytes - 2, 'x');
     EXPECT_TRUE(applyLineDelta(big, "2\n1\ty\n", out));
     EXPECT_EQ(out.size(), maxTourneyTextBytes);
     EXPECT_FALSE(applyLineDelta(big, "2\n1\tyz\n", out));
+}
+
+// One limit for the tournament text, on the host, in the delta and in the reader: a text of
+// 4,000,001 bytes is refused by the reader, so no delta makes one.
+TEST(LineDeltaTest, NoDeltaMakesATextTheTournamentReaderRefuses)
+{
+    std::string out;
+    const std::string text(3'999'998, 'x');
+    EXPECT_TRUE(applyLineDelta(text, "2\n1\ty\n", out));
+    EXPECT_EQ(out.size(), 4'000'000u);
+    EXPECT_FALSE(applyLineDelta(text, "2\n1\tyz\n", out));
+    Tourney tourney;
+    EXPECT_FALSE(readTourney(std::string(4'000'001, '\n'), tourney));
 }
 
 TEST(LineDeltaTest, HashIsFnv1aFromTheProgramsOwnBasis)
@@ -200,6 +213,15 @@ TEST_F(LinkMirrorTest, APeerThatMissedADeltaResyncsToTheHostsExactText)
     EXPECT_EQ(mirror.received.back(), "TOUR");
     EXPECT_EQ(mirror.text, textOf(50, 3));
     EXPECT_EQ(ask(peer.peer, "PING 3"), "PONG 3"); // one resend for both
+}
+
+TEST_F(LinkMirrorTest, ATextTheTournamentReaderRefusesIsNotSent)
+{
+    std::string text(4'000'001, 'x');
+    for (std::size_t i = 80; i < text.size(); i += 81) text[i] = '\n';
+    publish(1, text);
+    JoinedPeer peer = join(LinkRole::Spectator, "reader", "127.0.0.2");
+    EXPECT_EQ(ask(peer.peer, "PING 1"), "PONG 1");
 }
 
 TEST_F(LinkMirrorTest, LongTextsGoInPagesOf65000Bytes)

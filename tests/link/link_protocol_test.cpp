@@ -16,12 +16,20 @@ TEST_F(LinkProtocolTest, PingIsEchoedAndPongMeasuresTheHostsLastPing)
     JoinedPeer peer = join(LinkRole::Player);
     EXPECT_EQ(ask(peer.peer, "PING abc"), "PONG abc");
 
-    advanceClockMs(5001);
-    wakeHost();
-    const std::string ping = nextPayload(peer.peer).value_or("");
-    ASSERT_EQ(messageField(ping, 0), "PING");
-    const std::string token = messageField(ping, 1);
-    EXPECT_EQ(token, std::to_string(startMicros + 5'001'000));
+    // The host's PING tokens tell nothing of its clock: neither its reading nor how far it moved.
+    std::vector<std::int64_t> tokens;
+    for (int i = 0; i < 3; ++i) {
+        advanceClockMs(5001);
+        wakeHost();
+        const std::string ping = nextPayload(peer.peer).value_or("");
+        ASSERT_EQ(messageField(ping, 0), "PING");
+        tokens.push_back(numberField(ping, 1));
+        ASSERT_GE(tokens.back(), 0);
+        ASSERT_LE(tokens.back(), std::int64_t{1} << 62);
+        EXPECT_NE(tokens.back(), startMicros + (i + 1) * 5'001'000);
+    }
+    EXPECT_FALSE(tokens[1] - tokens[0] == 5'001'000 && tokens[2] - tokens[1] == 5'001'000);
+    const std::string token = std::to_string(tokens.back());
 
     // A PONG that is not the echo of the last PING is ignored; the echo 40 ms later counts.
     advanceClockMs(40);
@@ -98,6 +106,29 @@ TEST_F(LinkProtocolTest, ScorekeeperResultsGoToTheOrganiser)
     EXPECT_EQ(ask(player.peer, "RESULT 3 0 1"), "NOTE refused");
     EXPECT_EQ(ask(scorekeeper.peer, "PING x"), "PONG x");
     EXPECT_TRUE(eventsOf(LinkEventKind::ScorekeeperResult).empty());
+}
+
+// A scorekeeper that keeps sending results while the organiser has not taken them yet leaves one
+// pending result per game, the newest, in the place of the first.
+TEST_F(LinkProtocolTest, OneScorekeepersPendingResultsForAGameAreOne)
+{
+    JoinedPeer scorekeeper = join(LinkRole::Scorekeeper, "Sam", "127.0.0.2");
+    JoinedPeer other = join(LinkRole::Scorekeeper, "Sue", "127.0.0.3");
+    takeLinkEvents();
+    std::string results;
+    for (int i = 0; i < 150; ++i) results += framePayload("RESULT 3 " + std::to_string(i) + " 1");
+    results += framePayload("RESULT 4 0 2");
+    results += framePayload("RESULT 3 150 0");
+    ASSERT_TRUE(sendPlaintext(scorekeeper.peer, results));
+    ASSERT_TRUE(sendPayload(other.peer, "RESULT 3 9 2"));
+    EXPECT_EQ(ask(scorekeeper.peer, "PING x"), "PONG x");
+    EXPECT_EQ(ask(other.peer, "PING y"), "PONG y");
+    const std::vector<LinkEvent> pending = eventsOf(LinkEventKind::ScorekeeperResult);
+    ASSERT_EQ(pending.size(), 3u);
+    const auto numbers = [](const LinkEvent& event) { return std::vector<std::int64_t>{event.a, event.b, event.c}; };
+    EXPECT_EQ(numbers(pending[0]), (std::vector<std::int64_t>{scorekeeper.peerId, 3, 150 * 16 + 0 + 1}));
+    EXPECT_EQ(numbers(pending[1]), (std::vector<std::int64_t>{scorekeeper.peerId, 4, 2 + 1}));
+    EXPECT_EQ(numbers(pending[2]), (std::vector<std::int64_t>{other.peerId, 3, 9 * 16 + 2 + 1}));
 }
 
 TEST_F(LinkProtocolTest, DisputesCarryThePeersPlayer)

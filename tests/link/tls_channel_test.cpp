@@ -55,11 +55,15 @@ struct ForeignPeer {
     bool failed = false;
     std::string plain; // what it decrypted
 
-    ForeignPeer(bool isServer, TlsTestVersion version)
+    // tls12Ciphers: what a TLS 1.2 side offers or takes, as an OpenSSL cipher list.
+    ForeignPeer(bool isServer, TlsTestVersion version, const char* tls12Ciphers = nullptr)
     {
         if (isServer) identity = platform::makeSelfSignedIdentity("Foreign", -60, 3600);
         config = platform::makeTestPeerConfig(isServer, identity.get(), version);
         EXPECT_TRUE(config);
+        if (config && tls12Ciphers != nullptr) {
+            EXPECT_TRUE(platform::setTestPeerCiphers(*config, tls12Ciphers));
+        }
         if (config) session = platform::openTlsSession(*config, isServer);
         EXPECT_TRUE(session);
     }
@@ -205,6 +209,45 @@ TEST(TlsChannel, Tls11PeersAreRefused)
     EXPECT_TRUE(pair.server.failed);
     EXPECT_FALSE(pair.server.established);
     EXPECT_FALSE(client.established);
+}
+
+// TLS 1.2 only with authenticated encryption: a peer that offers or takes nothing but CBC suites
+// with a SHA-1 MAC (or a static RSA exchange) is refused on either side; each AEAD suite works.
+TEST(TlsChannel, Tls12PeersMustUseAnAeadSuite)
+{
+    struct Case {
+        const char* ciphers;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ECDHE-ECDSA-AES128-SHA", false},
+        {"ECDHE-ECDSA-AES256-SHA", false},
+        {"ECDHE-ECDSA-AES128-SHA256", false},
+        {"ECDHE-ECDSA-AES128-GCM-SHA256", true},
+        {"ECDHE-ECDSA-AES256-GCM-SHA384", true},
+        {"ECDHE-ECDSA-CHACHA20-POLY1305", true},
+    };
+    for (const Case& c : cases) {
+        Pair pair;
+        ForeignPeer server(true, TlsTestVersion::Tls12, c.ciphers);
+        connectTo(pair.client, server);
+        EXPECT_EQ(pair.client.established != 0, c.accepted) << "our client, " << c.ciphers;
+        EXPECT_EQ(server.established, c.accepted) << c.ciphers;
+
+        ForeignPeer client(false, TlsTestVersion::Tls12, c.ciphers);
+        acceptFrom(pair.server, client);
+        EXPECT_EQ(pair.server.established != 0, c.accepted) << "our server, " << c.ciphers;
+        EXPECT_EQ(client.established, c.accepted) << c.ciphers;
+        if (!c.accepted) {
+            EXPECT_TRUE(pair.client.failed && pair.server.failed) << c.ciphers;
+        }
+    }
+    // A client offering an RSA key exchange, or CBC with SHA-1, besides the AEAD suites gets AEAD.
+    Pair pair;
+    ForeignPeer client(false, TlsTestVersion::Tls12, "AES128-SHA:ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES256-GCM-SHA384");
+    acceptFrom(pair.server, client);
+    ASSERT_TRUE(pair.server.established);
+    EXPECT_EQ(platform::testPeerCipher(*client.session), "ECDHE-ECDSA-AES256-GCM-SHA384");
 }
 
 TEST(TlsChannel, ServerRefusesRenegotiation)

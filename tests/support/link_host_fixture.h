@@ -129,16 +129,8 @@ protected:
     {
         const std::uint64_t deadline = platform::monotonicMillis() + peerPatienceMs;
         while (platform::monotonicMillis() < deadline) {
-            {
-                std::lock_guard hold(linkEventsLock);
-                const auto found = std::find_if(linkEvents.begin(), linkEvents.end(),
-                                                [kind](const LinkEvent& event) { return event.kind == kind; });
-                if (found != linkEvents.end()) {
-                    LinkEvent event = std::move(*found);
-                    linkEvents.erase(linkEvents.begin(), found + 1);
-                    return event;
-                }
-            }
+            LinkEvent event;
+            if (takeLinkEventsThrough(kind, event)) return event;
             std::this_thread::yield();
         }
         return LinkEvent{LinkEventKind::PeerListChanged, -1, 0, 0, {}};

@@ -3,35 +3,19 @@
 // name is refused with exit code 1, and an invitation that does not read ends with 2.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/text_util.h"
 #include "tests/support/link_host_fixture.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
 using LinkClientToolTest = LinkHostTest;
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
 // Runs the tool with the lines on its input; its exit status and what it printed.
 ToolRun runTool(const std::string& input, const std::string& arguments)
 {
-    const std::filesystem::path output =
-        std::filesystem::current_path() / ("link-client-" + std::to_string(platform::processId()) + ".txt");
-    const std::string command = "printf '" + input + "' | " + std::string(TOVRIN_TOOLS_DIR) + "/link-client " +
-                                arguments + " > " + output.string() + " 2>&1";
-    ToolRun run;
-    const int status = std::system(command.c_str());
-    run.status = status >= 0 && (status & 0x7f) == 0 ? (status >> 8) & 0xff : -1;
-    run.output = readWholeFile(output);
-    std::filesystem::remove(output);
-    return run;
+    return runToolCommand("printf '" + input + "' | " + std::string(TOVRIN_TOOLS_DIR) + "/link-client " + arguments);
 }
 
 TEST_F(LinkClientToolTest, JoinsSendsItsLinesAndLeaves)
